@@ -1,0 +1,39 @@
+# Settings shared by every target of our own.
+
+set(TESSARO_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+function(tessaro_settings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -fexec-charset=GB18030)
+  target_include_directories(${target} PUBLIC ${TESSARO_ROOT}/src ${CMAKE_BINARY_DIR}/generated)
+  if(TESSARO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(WIN32)
+    target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+  endif()
+endfunction()
+
+# tessaro_library(name SOURCES... [DEPS ...])
+function(tessaro_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  tessaro_settings(${name})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# tessaro_test(name SOURCES... [DEPS ...] [LABEL label]): one googletest program,
+# registered with ctest; under mingw ctest runs it through Wine.
+function(tessaro_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  tessaro_settings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${ARG_LABEL})
+endfunction()

@@ -1,0 +1,73 @@
+// Status and Result<T>: how the portable libraries report failure without exceptions.
+// A Status is a code plus a context message naming what failed and where; the
+// component interfaces named in the design translate it into their simple results
+// (bool, empty text, empty list) at their edge.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace base {
+
+enum class StatusCode {
+    Ok,
+    NotFound,
+    Corrupt,
+    Unsupported,
+    IoError,
+    InvalidArgument,
+    Busy,
+};
+
+class [[nodiscard]] Status {
+public:
+    Status() = default;
+
+    static Status Ok() { return {}; }
+    static Status NotFound(std::string message) { return {StatusCode::NotFound, std::move(message)}; }
+    static Status Corrupt(std::string message) { return {StatusCode::Corrupt, std::move(message)}; }
+    static Status Unsupported(std::string message) { return {StatusCode::Unsupported, std::move(message)}; }
+    static Status IoError(std::string message) { return {StatusCode::IoError, std::move(message)}; }
+    static Status InvalidArgument(std::string message) { return {StatusCode::InvalidArgument, std::move(message)}; }
+    static Status Busy(std::string message) { return {StatusCode::Busy, std::move(message)}; }
+
+    bool ok() const noexcept { return code_ == StatusCode::Ok; }
+    StatusCode code() const noexcept { return code_; }
+    const std::string& message() const noexcept { return message_; }
+
+private:
+    Status(StatusCode code, std::string message) : code_(code), message_(std::move(message)) {}
+
+    StatusCode code_ = StatusCode::Ok;
+    std::string message_;
+};
+
+// A value or the Status that explains its absence.
+template <typename T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+    Result(Status status) : status_(std::move(status)) {}  // NOLINT: implicit by design
+
+    bool ok() const noexcept { return value_.has_value(); }
+    const Status& status() const noexcept { return status_; }
+    T& value() & { return *value_; }
+    const T& value() const& { return *value_; }
+    T&& value() && { return std::move(*value_); }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+
+private:
+    std::optional<T> value_;
+    Status status_;
+};
+
+}  // namespace base
+
+// Returns early with the Status of an expression that failed.
+#define BASE_RETURN_IF_ERROR(expr)          \
+    do {                                    \
+        ::base::Status status_ = (expr);    \
+        if (!status_.ok()) return status_;  \
+    } while (false)
