@@ -3,7 +3,12 @@
 set(TESSARO_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
 function(tessaro_settings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -fexec-charset=GB18030)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # Program texts are code page 936 bytes. Clang (fuzz builds only) knows no other
+  # execution character set; its UTF-8 literals change no parser's behaviour.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fexec-charset=GB18030)
+  endif()
   target_include_directories(${target} PUBLIC ${TESSARO_ROOT}/src ${CMAKE_BINARY_DIR}/generated)
   if(TESSARO_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
