@@ -1,0 +1,50 @@
+// Window: the base of every top-level window of the program. The object is bound to its
+// HWND at WM_NCCREATE and unbound at WM_NCDESTROY, so messages reach the object's
+// handleMessage for exactly as long as the window exists. Window classes are Unicode,
+// registered once per class name, so texts show correctly under any ANSI code page.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace win32 {
+
+struct WindowSpec {
+    const wchar_t* class_name;
+    std::string_view caption;  // code page 936
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD ex_style = 0;
+    int width = CW_USEDEFAULT;
+    int height = CW_USEDEFAULT;
+    HWND owner = nullptr;
+    HICON icon = nullptr;
+    HMENU menu = nullptr;
+};
+
+class Window {
+public:
+    Window() = default;
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+
+    // False when the window could not be created.
+    bool create(const WindowSpec& spec);
+
+    void setCaption(std::string_view gbk_text);
+
+protected:
+    // Messages not handled here go to DefWindowProcW.
+    virtual LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+    HWND hwnd_ = nullptr;
+};
+
+}  // namespace win32
