@@ -45,7 +45,13 @@ function(tessaro_test name)
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${ARG_LABEL})
+  if(CMAKE_CROSSCOMPILING)
+    # One Wine start per program rather than per test case.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${ARG_LABEL})
+  endif()
 endfunction()
 
 # tessaro_fuzz(name SOURCES... [DEPS ...]): one libFuzzer target (clang only), with

@@ -20,7 +20,7 @@ if [ -z "${DISPLAY:-}" ]; then
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=":$n"
+    export DISPLAY=":$n" TESSARO_VIRTUAL_DISPLAY=1
     for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
     kill -0 "$xvfb_pid" 2>/dev/null && break
     xvfb_pid=
@@ -32,6 +32,8 @@ if [ ! -f "$WINEPREFIX/.tessaro-ready" ]; then
   echo "Creating the Wine prefix (once)..."
   mkdir -p "$WINEPREFIX"
   LANG=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1
+  # Wine's own dialog fonts lack Chinese; let them fall back to an installed CJK font.
+  LANG=zh_CN.UTF-8 wine regedit /S "$(winepath -w "$here/tools/wine-fonts.reg")" >/dev/null 2>&1
   wineserver -w
   touch "$WINEPREFIX/.tessaro-ready"
 fi

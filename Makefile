@@ -1,0 +1,55 @@
+# Two commands for a fresh Debian machine:
+#   make run    build and start tessaro.exe under Wine (a virtual display when there is none)
+#   make test   build everything and run every test suite
+# Further: make build, make bench, make fuzz, make clean.
+
+SHELL := /bin/bash
+BUILD := build
+WITH_DISPLAY := tools/with-display.sh
+DEPS_STAMP := $(BUILD)/.deps-installed
+
+.PHONY: all run test build native windows test-native test-windows bench fuzz clean
+
+all: build
+
+$(DEPS_STAMP): tools/install-deps.sh
+	tools/install-deps.sh
+	@mkdir -p $(BUILD) && touch $@
+
+$(BUILD)/native/build.ninja: $(DEPS_STAMP)
+	cmake --preset native >/dev/null
+
+$(BUILD)/windows/build.ninja: $(DEPS_STAMP)
+	cmake --preset windows >/dev/null
+
+native: $(BUILD)/native/build.ninja
+	cmake --build --preset native
+
+windows: $(BUILD)/windows/build.ninja
+	$(WITH_DISPLAY) cmake --build --preset windows
+
+build: native windows
+
+test-native: native
+	ctest --preset native
+
+test-windows: windows
+	$(WITH_DISPLAY) ctest --preset windows
+
+test: test-native test-windows
+
+run: windows
+	$(WITH_DISPLAY) tools/run.sh $(BUILD)/windows/bin $(BUILD)/run $(BUILD)/screenshot.png
+
+bench: $(DEPS_STAMP) windows
+	cmake --preset native-bench >/dev/null
+	cmake --build --preset native-bench
+	$(WITH_DISPLAY) tools/bench.sh
+
+fuzz: $(DEPS_STAMP)
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	tools/fuzz.sh $(BUILD)/fuzz/fuzz
+
+clean:
+	rm -rf $(BUILD)

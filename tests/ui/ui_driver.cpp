@@ -1,0 +1,284 @@
+#include "ui_driver.h"
+
+#include <algorithm>
+
+#include <thread>
+
+namespace uitest {
+namespace {
+
+constexpr int kMessageBoxTextId = 0xFFFF;
+// Windows gives the icon of a message box the id 0x14, Wine 0x440.
+constexpr int kMessageBoxIconIds[] = {0x14, 0x440};
+
+std::wstring ModuleFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring child = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
+            else
+                ::DeleteFileW(child.c_str());
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+void PumpMessages() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+struct WindowsOfProcess {
+    DWORD process_id;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectVisible(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<WindowsOfProcess*>(context);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process_id && ::IsWindowVisible(window)) search->windows.push_back(window);
+    return TRUE;
+}
+
+MessageBoxInfo::Icon ReadIcon(HWND box, const std::vector<int>& buttons) {
+    HWND icon = nullptr;
+    for (int id : kMessageBoxIconIds)
+        if ((icon = ::GetDlgItem(box, id))) break;
+    if (!icon || !::IsWindowVisible(icon)) return MessageBoxInfo::Icon::None;
+    // The icon's handle belongs to the other process; tell the kinds apart by colour.
+    RECT bounds;
+    ::GetWindowRect(icon, &bounds);
+    HDC screen = ::GetDC(nullptr);
+    long red = 0, green = 0, blue = 0, counted = 0;
+    for (int y = bounds.top; y < bounds.bottom; y += 2) {
+        for (int x = bounds.left; x < bounds.right; x += 2) {
+            const COLORREF c = ::GetPixel(screen, x, y);
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            const int spread = std::max({r, g, b}) - std::min({r, g, b});
+            if (c == CLR_INVALID || spread < 60) continue;  // greys, white, outline
+            red += r, green += g, blue += b, ++counted;
+        }
+    }
+    ::ReleaseDC(nullptr, screen);
+    if (counted == 0) return MessageBoxInfo::Icon::None;
+    if (red > blue * 2 && green * 2 < red * 1) return MessageBoxInfo::Icon::Error;
+    if (red > blue && green > blue) return MessageBoxInfo::Icon::Warning;
+    const bool yes_no = std::find(buttons.begin(), buttons.end(), IDYES) != buttons.end();
+    return yes_no ? MessageBoxInfo::Icon::Question : MessageBoxInfo::Icon::Information;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        PumpMessages();
+        std::this_thread::sleep_for(15ms);
+    }
+}
+
+RunDirectory::RunDirectory(const std::wstring& test_name) {
+    const std::wstring runs = ModuleFolder() + L"\\ui-runs";
+    ::CreateDirectoryW(runs.c_str(), nullptr);
+    path_ = runs + L"\\" + test_name;
+    RemoveTree(path_);
+    ::CreateDirectoryW(path_.c_str(), nullptr);
+    ::CopyFileW((ModuleFolder() + L"\\tessaro.exe").c_str(), file(L"tessaro.exe").c_str(), FALSE);
+}
+
+bool RunDirectory::exists(const std::wstring& name) const {
+    return ::GetFileAttributesW(file(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<std::uint64_t> RunDirectory::size(const std::wstring& name) const {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(file(name).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void RunDirectory::writeFile(const std::wstring& name, const std::string& bytes) const {
+    HANDLE handle = ::CreateFileW(file(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(handle);
+}
+
+std::string RunDirectory::readFile(const std::wstring& name) const {
+    HANDLE handle = ::CreateFileW(file(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    std::string bytes(::GetFileSize(handle, nullptr), '\0');
+    DWORD read = 0;
+    ::ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    ::CloseHandle(handle);
+    bytes.resize(read);
+    return bytes;
+}
+
+void RunDirectory::writeSetting(const std::string& section, const std::string& key, const std::string& value) const {
+    ::WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(value).c_str(),
+                                 file(L"config.ini").c_str());
+}
+
+Program::Program(const RunDirectory& run_directory) {
+    std::wstring command = L"\"" + run_directory.file(L"tessaro.exe") + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    // Started from another current directory: the program must find its files by itself.
+    const std::wstring elsewhere = ModuleFolder();
+    if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, elsewhere.c_str(), &startup,
+                         &info)) {
+        ::CloseHandle(info.hThread);
+        process_ = info.hProcess;
+        process_id_ = info.dwProcessId;
+    }
+}
+
+Program::~Program() {
+    kill();
+    if (process_) ::CloseHandle(process_);
+}
+
+bool Program::running() const { return process_ && ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+std::optional<DWORD> Program::waitForExit(std::chrono::milliseconds timeout) {
+    if (!process_) return std::nullopt;
+    if (!WaitUntil([&] { return !running(); }, timeout)) return std::nullopt;
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_, &code);
+    return code;
+}
+
+void Program::kill() {
+    if (running()) {
+        ::TerminateProcess(process_, 99);
+        ::WaitForSingleObject(process_, 5000);
+    }
+}
+
+std::vector<HWND> Program::visibleWindows() const {
+    WindowsOfProcess search{process_id_, {}};
+    ::EnumWindows(&CollectVisible, reinterpret_cast<LPARAM>(&search));
+    return search.windows;
+}
+
+HWND Program::waitForMainWindow(std::chrono::milliseconds timeout) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND window : visibleWindows())
+                if (ClassName(window) == L"TessaroMainWindow") found = window;
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
+std::optional<MessageBoxInfo> Program::waitForMessageBox(std::chrono::milliseconds timeout) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND window : visibleWindows())
+                if (IsMessageBox(window)) found = window;
+            return found != nullptr;
+        },
+        timeout);
+    if (!found) return std::nullopt;
+    return ReadMessageBox(found);
+}
+
+bool IsMessageBox(HWND window) { return ClassName(window) == L"#32770" && ::GetDlgItem(window, kMessageBoxTextId); }
+
+MessageBoxInfo ReadMessageBox(HWND window) {
+    MessageBoxInfo box;
+    box.window = window;
+    box.title = WindowText(window);
+    box.text = WindowText(::GetDlgItem(window, kMessageBoxTextId));
+    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+        HWND button = ::GetDlgItem(window, id);
+        if (button && ::IsWindowVisible(button)) box.buttons.push_back(id);
+    }
+    // Let the box paint before its icon is looked at.
+    WaitUntil([&] { return ReadIcon(window, box.buttons) != MessageBoxInfo::Icon::None; }, 2s);
+    box.icon = ReadIcon(window, box.buttons);
+    return box;
+}
+
+void AnswerMessageBox(const MessageBoxInfo& box, int button_id) {
+    ::PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(button_id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(box.window, button_id)));
+}
+
+std::wstring WindowText(HWND window) {
+    if (!window) return {};
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring ClassName(HWND window) {
+    wchar_t name[256];
+    const int length = ::GetClassNameW(window, name, 256);
+    return std::wstring(name, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+void PressKeys(const std::vector<WORD>& virtual_keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : virtual_keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+    }
+    for (auto it = virtual_keys.rbegin(); it != virtual_keys.rend(); ++it) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *it;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+std::optional<std::wstring> ClipboardText() {
+    if (!::OpenClipboard(nullptr)) return std::nullopt;
+    std::optional<std::wstring> text;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            text = chars;
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+std::wstring Wide(const std::string& gbk) {
+    if (gbk.empty()) return {};
+    const int length = ::MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), wide.data(), length);
+    return wide;
+}
+
+}  // namespace uitest

@@ -1,0 +1,91 @@
+// The end-to-end driver: prepares a fresh run directory, starts tessaro.exe in it, finds
+// its windows and message boxes, answers them, sends keys and reads the clipboard. Every
+// wait polls a condition until a deadline; nothing sleeps for a fixed time.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+using namespace std::chrono_literals;
+constexpr auto kDefaultTimeout = 20s;
+
+// Polls `condition` every few milliseconds, pumping this thread's messages, until it
+// holds or the timeout passes.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kDefaultTimeout);
+
+// A fresh, empty folder for one test, with tessaro.exe copied into it.
+class RunDirectory {
+public:
+    explicit RunDirectory(const std::wstring& test_name);
+
+    const std::wstring& path() const { return path_; }
+    std::wstring file(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+    bool exists(const std::wstring& name) const;
+    std::optional<std::uint64_t> size(const std::wstring& name) const;
+    void writeFile(const std::wstring& name, const std::string& bytes) const;
+    std::string readFile(const std::wstring& name) const;
+    // Writes a config.ini value the way the program's settings reader expects it.
+    void writeSetting(const std::string& section, const std::string& key, const std::string& value) const;
+
+private:
+    std::wstring path_;
+};
+
+struct MessageBoxInfo {
+    HWND window = nullptr;
+    std::wstring title;
+    std::wstring text;
+    enum class Icon { None, Error, Information, Question, Warning } icon = Icon::None;
+    std::vector<int> buttons;  // dialog ids: IDOK, IDCANCEL, IDYES, IDNO, ...
+};
+
+class Program {
+public:
+    // Starts run_directory\tessaro.exe with the run directory as current directory.
+    explicit Program(const RunDirectory& run_directory);
+    ~Program();  // ends the process if it still runs
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    DWORD processId() const { return process_id_; }
+    bool running() const;
+    std::optional<DWORD> waitForExit(std::chrono::milliseconds timeout = kDefaultTimeout);
+    void kill();
+
+    // The visible top-level windows of the process.
+    std::vector<HWND> visibleWindows() const;
+    // The main window once it is visible (nullptr on timeout).
+    HWND waitForMainWindow(std::chrono::milliseconds timeout = kDefaultTimeout) const;
+    // The next message box of the process (none on timeout).
+    std::optional<MessageBoxInfo> waitForMessageBox(std::chrono::milliseconds timeout = kDefaultTimeout) const;
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD process_id_ = 0;
+};
+
+bool IsMessageBox(HWND window);
+MessageBoxInfo ReadMessageBox(HWND window);
+// Presses one of the box's buttons by its dialog id.
+void AnswerMessageBox(const MessageBoxInfo& box, int button_id);
+
+std::wstring WindowText(HWND window);
+std::wstring ClassName(HWND window);
+
+// Presses the keys down in order and releases them in reverse, through SendInput.
+void PressKeys(const std::vector<WORD>& virtual_keys);
+
+std::optional<std::wstring> ClipboardText();
+
+// UTF-16 of a code page 936 literal (the test sources' literals are code page 936).
+std::wstring Wide(const std::string& gbk);
+
+}  // namespace uitest
