@@ -1,0 +1,86 @@
+// The table-driven control builder against real Win32 controls.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "win32/control_builder.h"
+#include "win32/wide_text.h"
+#include "win32/window.h"
+
+namespace {
+
+using win32::ControlKind;
+using win32::ControlSpec;
+
+constexpr ControlSpec kTable[] = {
+    {"分组框3", ControlKind::GroupBox, "", 315, 56, 157, 360, "密保查询"},
+    {"编辑框4", ControlKind::Edit, "分组框3", 47, 147, 60, 20, "", ES_UPPERCASE | ES_CENTER, 104, 3},
+    {"外形框1", ControlKind::Panel, "分组框3", 10, 10, 100, 50},
+    {"标签5", ControlKind::Label, "外形框1", 5, 6, 80, 20, "当前数据库中无密保卡！"},
+    {"按钮2", ControlKind::Button, "", 9, 221, 72, 24, "查询密保", 0, 102},
+    {"超级列表框1", ControlKind::ListView, "", 7, 16, 284, 256},
+};
+
+struct TestWindow : win32::Window {};
+
+RECT ClientBounds(HWND control) {
+    RECT bounds;
+    ::GetWindowRect(control, &bounds);
+    ::MapWindowPoints(nullptr, ::GetParent(control), reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+class ControlBuilder : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(window.create({L"ControlBuilderTest", "test", WS_OVERLAPPEDWINDOW, 0, 600, 500})); }
+    TestWindow window;
+};
+
+TEST_F(ControlBuilder, PlacesMembersRelativeToTheirContainersOnTheWindowItself) {
+    const auto controls = win32::BuildControls(window.hwnd(), kTable, nullptr);
+    const RECT edit = ClientBounds(controls["编辑框4"]);
+    EXPECT_EQ(edit.left, 315 + 47);
+    EXPECT_EQ(edit.top, 56 + 147);
+    EXPECT_EQ(edit.right - edit.left, 60);
+    const RECT label = ClientBounds(controls["标签5"]);
+    EXPECT_EQ(label.left, 315 + 10 + 5);  // two levels deep
+    EXPECT_EQ(::GetParent(controls["标签5"]), window.hwnd());
+    EXPECT_EQ(::GetDlgCtrlID(controls["按钮2"]), 102);
+    EXPECT_EQ(controls.find("不存在"), nullptr);
+}
+
+TEST_F(ControlBuilder, AppliesTextsStylesAndLimits) {
+    const auto controls = win32::BuildControls(window.hwnd(), kTable, nullptr);
+    wchar_t text[64];
+    ::GetWindowTextW(controls["标签5"], text, 64);
+    EXPECT_EQ(std::wstring(text), win32::WideFromGbk("当前数据库中无密保卡！"));
+    HWND edit = controls["编辑框4"];
+    EXPECT_TRUE(::GetWindowLongW(edit, GWL_STYLE) & ES_UPPERCASE);
+    ::SetWindowTextW(edit, L"");
+    ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"abcd"));
+    ::GetWindowTextW(edit, text, 64);
+    EXPECT_EQ(std::wstring(text), L"ABC");  // capitals, at most three
+    EXPECT_TRUE(ListView_GetExtendedListViewStyle(controls["超级列表框1"]) & LVS_EX_GRIDLINES);
+}
+
+TEST_F(ControlBuilder, ContainersShowHideEnableAndDisableTheirMembers) {
+    const auto controls = win32::BuildControls(window.hwnd(), kTable, nullptr);
+    EXPECT_EQ(controls.membersOf("分组框3").size(), 3u);
+    controls.setEnabled("分组框3", false);
+    EXPECT_FALSE(::IsWindowEnabled(controls["标签5"]));
+    EXPECT_TRUE(::IsWindowEnabled(controls["按钮2"]));
+    ::ShowWindow(window.hwnd(), SW_SHOW);
+    controls.setVisible("外形框1", false);
+    EXPECT_FALSE(::IsWindowVisible(controls["标签5"]));
+    EXPECT_TRUE(::IsWindowVisible(controls["编辑框4"]));
+}
+
+TEST_F(ControlBuilder, ScalesDesignedPixelsToTheMonitor) {
+    const auto controls = win32::BuildControls(window.hwnd(), kTable, nullptr, 144);
+    const RECT button = ClientBounds(controls["按钮2"]);
+    EXPECT_EQ(button.left, 14);  // 13.5 rounds up
+    EXPECT_EQ(button.right - button.left, 108);
+}
+
+}  // namespace
