@@ -273,6 +273,30 @@ std::optional<std::wstring> ClipboardText() {
     return text;
 }
 
+void SetUserRegistryText(const std::wstring& key, const std::wstring& name, const std::wstring& value) {
+    HKEY handle = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr))
+        return;
+    ::RegSetValueExW(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(handle);
+}
+
+std::optional<std::wstring> UserRegistryText(const std::wstring& key, const std::wstring& name) {
+    wchar_t value[1024];
+    DWORD size = sizeof value;
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value, &size))
+        return std::nullopt;
+    return std::wstring(value);
+}
+
+void RemoveUserRegistryValue(const std::wstring& key, const std::wstring& name) {
+    HKEY handle = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &handle)) return;
+    ::RegDeleteValueW(handle, name.c_str());
+    ::RegCloseKey(handle);
+}
+
 std::wstring Wide(const std::string& gbk) {
     if (gbk.empty()) return {};
     const int length = ::MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);

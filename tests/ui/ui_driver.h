@@ -85,6 +85,12 @@ void PressKeys(const std::vector<WORD>& virtual_keys);
 
 std::optional<std::wstring> ClipboardText();
 
+// String values of the current user's registry, as another program's set-up would
+// leave them. Removing a value that is not there is fine.
+void SetUserRegistryText(const std::wstring& key, const std::wstring& name, const std::wstring& value);
+std::optional<std::wstring> UserRegistryText(const std::wstring& key, const std::wstring& name);
+void RemoveUserRegistryValue(const std::wstring& key, const std::wstring& name);
+
 // UTF-16 of a code page 936 literal (the test sources' literals are code page 936).
 std::wstring Wide(const std::string& gbk);
 
