@@ -48,44 +48,19 @@ struct KernelHandleTraits {
 };
 using KernelHandle = UniqueHandle<KernelHandleTraits>;
 
-struct ModuleTraits {
-    using Handle = HMODULE;
+// Handles whose "none" is null and that one function releases.
+template <typename H, auto CloseFunction>
+struct NullHandleTraits {
+    using Handle = H;
     static Handle None() noexcept { return nullptr; }
     static bool IsNone(Handle h) noexcept { return h == nullptr; }
-    static void Close(Handle h) noexcept { ::FreeLibrary(h); }
+    static void Close(Handle h) noexcept { CloseFunction(h); }
 };
-using ModuleHandle = UniqueHandle<ModuleTraits>;
 
-struct RegistryKeyTraits {
-    using Handle = HKEY;
-    static Handle None() noexcept { return nullptr; }
-    static bool IsNone(Handle h) noexcept { return h == nullptr; }
-    static void Close(Handle h) noexcept { ::RegCloseKey(h); }
-};
-using RegistryKey = UniqueHandle<RegistryKeyTraits>;
-
-struct GdiObjectTraits {
-    using Handle = HGDIOBJ;
-    static Handle None() noexcept { return nullptr; }
-    static bool IsNone(Handle h) noexcept { return h == nullptr; }
-    static void Close(Handle h) noexcept { ::DeleteObject(h); }
-};
-using GdiObject = UniqueHandle<GdiObjectTraits>;
-
-struct MenuTraits {
-    using Handle = HMENU;
-    static Handle None() noexcept { return nullptr; }
-    static bool IsNone(Handle h) noexcept { return h == nullptr; }
-    static void Close(Handle h) noexcept { ::DestroyMenu(h); }
-};
-using MenuHandle = UniqueHandle<MenuTraits>;
-
-struct IconTraits {
-    using Handle = HICON;
-    static Handle None() noexcept { return nullptr; }
-    static bool IsNone(Handle h) noexcept { return h == nullptr; }
-    static void Close(Handle h) noexcept { ::DestroyIcon(h); }
-};
-using IconHandle = UniqueHandle<IconTraits>;
+using ModuleHandle = UniqueHandle<NullHandleTraits<HMODULE, &::FreeLibrary>>;
+using RegistryKey = UniqueHandle<NullHandleTraits<HKEY, &::RegCloseKey>>;
+using GdiObject = UniqueHandle<NullHandleTraits<HGDIOBJ, &::DeleteObject>>;
+using MenuHandle = UniqueHandle<NullHandleTraits<HMENU, &::DestroyMenu>>;
+using IconHandle = UniqueHandle<NullHandleTraits<HICON, &::DestroyIcon>>;
 
 }  // namespace win32
