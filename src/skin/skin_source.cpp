@@ -123,6 +123,13 @@ bool Contains(std::span<const std::string_view> keys, std::string_view key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+std::string Quoted(std::string_view key) {
+    std::string out = "'";
+    out.append(key);
+    out += '\'';
+    return out;
+}
+
 base::Status LineError(std::size_t line, const std::string& what) {
     return base::Status::InvalidArgument("skin source line " + std::to_string(line) + ": " + what);
 }
@@ -145,16 +152,16 @@ base::Result<SkinScheme> ParseSkinSource(std::string_view text) {
         if (equals == std::string_view::npos) return LineError(line_number, "expected key = value");
         const std::string_view key = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
-        if (!Contains(kAllKeys, key)) return LineError(line_number, "unknown key '" + std::string(key) + "'");
+        if (!Contains(kAllKeys, key)) return LineError(line_number, "unknown key " + Quoted(key));
         if (Contains(std::span(seen).first(seen_count), key)) {
-            return LineError(line_number, "'" + std::string(key) + "' given twice");
+            return LineError(line_number, Quoted(key) + " given twice");
         }
-        if (!Apply(key, value, scheme)) return LineError(line_number, "bad value for '" + std::string(key) + "'");
+        if (!Apply(key, value, scheme)) return LineError(line_number, "bad value for " + Quoted(key));
         seen[seen_count++] = key;
     }
     for (std::string_view key : kAllKeys) {
         if (!Contains(std::span(seen).first(seen_count), key)) {
-            return base::Status::InvalidArgument("skin source: '" + std::string(key) + "' missing");
+            return base::Status::InvalidArgument("skin source: " + Quoted(key) + " missing");
         }
     }
     return scheme;
