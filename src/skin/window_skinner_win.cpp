@@ -5,6 +5,8 @@
 #include <array>
 #include <cwchar>
 
+#include "win32/unique_handle.h"
+
 namespace skin {
 namespace {
 
@@ -138,13 +140,15 @@ LRESULT CALLBACK SkinProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
 
 // Windows whose class paints the plain dialog grey get the skin's background instead.
 // The class brush is swapped, not WM_ERASEBKGND taken over, so that a window that paints
-// its own background still does.
+// its own background still does. The class gets a brush of its own: Win32 deletes a
+// class's brush when the class is unregistered, which must not take the palette's with it.
 void RecolourClassBackground(const SkinPalette& palette, HWND hwnd) {
     const auto brush = static_cast<ULONG_PTR>(::GetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND));
-    if (brush == COLOR_BTNFACE + 1 || brush == reinterpret_cast<ULONG_PTR>(::GetSysColorBrush(COLOR_BTNFACE))) {
-        ::SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND,
-                           reinterpret_cast<LONG_PTR>(palette.brush(ColourRole::WindowBackground)));
-    }
+    if (brush != COLOR_BTNFACE + 1 && brush != reinterpret_cast<ULONG_PTR>(::GetSysColorBrush(COLOR_BTNFACE))) return;
+    win32::GdiObject class_brush(::CreateSolidBrush(palette.colour(ColourRole::WindowBackground)));
+    ::SetLastError(ERROR_SUCCESS);
+    const ULONG_PTR previous = ::SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(class_brush.get()));
+    if (previous != 0 || ::GetLastError() == ERROR_SUCCESS) class_brush.release();
 }
 
 // Returns the window's kind; Ignored when it is not skinned.
