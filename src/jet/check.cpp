@@ -1,0 +1,7 @@
+#include "jet/check.h"
+
+namespace jet {
+
+CheckReport CheckDatabase(Database&) { return {}; }
+
+}  // namespace jet
