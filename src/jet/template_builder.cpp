@@ -251,7 +251,7 @@ class TemplateWriter {
 public:
     TemplateWriter() : pager_(std::make_unique<MemFile>(), 0, 0) {}
 
-    base::Result<Bytes> build(std::u16string_view password) {
+    base::Result<Bytes> build(std::u16string_view password, TemplateOptions options) {
         BASE_RETURN_IF_ERROR(pager_.begin());
         for (std::uint32_t i = 0; i < kCatalogPages; ++i) {
             auto page = pager_.appendPage();
@@ -261,7 +261,7 @@ public:
         BASE_RETURN_IF_ERROR(writeGlobalMaps());
         BASE_RETURN_IF_ERROR(writeSystemTables());
         BASE_RETURN_IF_ERROR(writeCatalogRows());
-        BASE_RETURN_IF_ERROR(createCardTables());
+        if (options.card_tables) BASE_RETURN_IF_ERROR(createCardTables());
         while (pager_.pageCount() < kTotalPages) {
             // Left free in the global map: room for the first cards.
             auto page = pager_.appendPage();
@@ -552,9 +552,9 @@ private:
 
 }  // namespace
 
-base::Result<Bytes> BuildTemplate(std::u16string_view password) {
+base::Result<Bytes> BuildTemplate(std::u16string_view password, TemplateOptions options) {
     TemplateWriter writer;
-    return writer.build(password);
+    return writer.build(password, options);
 }
 
 }  // namespace jet

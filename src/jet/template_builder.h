@@ -11,7 +11,11 @@
 
 namespace jet {
 
+struct TemplateOptions {
+    bool card_tables = true;  // false: only the engine's catalog (to compare with Jet's own)
+};
+
 // The whole file; `password` is stored as the database password (empty: none).
-[[nodiscard]] base::Result<Bytes> BuildTemplate(std::u16string_view password);
+[[nodiscard]] base::Result<Bytes> BuildTemplate(std::u16string_view password, TemplateOptions options = {});
 
 }  // namespace jet
