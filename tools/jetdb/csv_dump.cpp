@@ -19,7 +19,7 @@ void Quoted(std::ostream& out, const std::string& text) {
 
 }  // namespace
 
-base::Status DumpCsv(jet::TableAccess& table, std::ostream& out) {
+base::Status DumpCsv(jet::TableAccess& table, std::ostream& out, CsvOptions options) {
     const auto& columns = table.columns();
     for (std::size_t i = 0; i < columns.size(); ++i) out << (i ? "," : "") << columns[i].name;
     out << '\n';
@@ -41,7 +41,7 @@ base::Status DumpCsv(jet::TableAccess& table, std::ostream& out) {
                     out << buffer;
                 }
             } else if (auto* text = std::get_if<std::u16string>(&v)) {
-                Quoted(out, jet::ToUtf8(*text));
+                if (!text->empty() || options.quote_empty_text) Quoted(out, jet::ToUtf8(*text));
             } else if (auto* bytes = std::get_if<jet::Bytes>(&v)) {
                 static const char kHex[] = "0123456789ABCDEF";
                 std::string hex;

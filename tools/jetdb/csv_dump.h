@@ -10,6 +10,10 @@
 
 namespace jetdb {
 
-[[nodiscard]] base::Status DumpCsv(jet::TableAccess& table, std::ostream& out);
+struct CsvOptions {
+    bool quote_empty_text = true;  // false: an empty text is written like NULL, as mdb-export does
+};
+
+[[nodiscard]] base::Status DumpCsv(jet::TableAccess& table, std::ostream& out, CsvOptions options = {});
 
 }  // namespace jetdb
