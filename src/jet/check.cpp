@@ -54,7 +54,7 @@ private:
     std::vector<std::uint32_t> mapPages(std::uint32_t map, const std::string& what) {
         if (map == 0) return {};  // Access leaves some long-value free maps out
         claim(PageOf(map), "usage maps");
-        auto pages = ReadUsageMap(pager_, map, pager_.pageCount());
+        auto pages = ReadUsageMap(pager_, map);
         if (!pages.ok()) {
             problem(what + ": " + pages.status().message());
             return {};
@@ -214,7 +214,7 @@ private:
     }
 
     void checkGlobalMap() {
-        auto free = ReadUsageMap(pager_, db_.header().free_map, pager_.pageCount());
+        auto free = ReadUsageMap(pager_, db_.header().free_map, MapKind::GlobalFree);
         if (!free.ok()) {
             problem("global free map: " + free.status().message());
             return;

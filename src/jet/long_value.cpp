@@ -23,7 +23,7 @@ Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t pointer) {
 // Appends one LVAL row on a page of the column with room, or on a new page.
 base::Result<std::uint32_t> AppendLongValueRow(Pager& pager, std::uint32_t global_free_map, const LongValueMaps& maps,
                                                ByteView row) {
-    auto candidates = ReadUsageMap(pager, maps.free_map, pager.pageCount());
+    auto candidates = ReadUsageMap(pager, maps.free_map);
     if (!candidates.ok()) return candidates.status();
     for (std::uint32_t page : candidates.value()) {
         auto view = pager.page(page);

@@ -7,7 +7,7 @@
 namespace jet {
 
 base::Result<std::uint32_t> AllocatePage(Pager& pager, std::uint32_t global_free_map) {
-    auto free_pages = ReadUsageMap(pager, global_free_map, pager.pageCount());
+    auto free_pages = ReadUsageMap(pager, global_free_map, MapKind::GlobalFree);
     if (!free_pages.ok()) return free_pages.status();
     std::uint32_t page = 0;
     // Pages 0 and 1 are never free; a map claiming so is wrong, and we do not trust it.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "jet/check.h"
 #include "jet/database.h"
 #include "jet/date_value.h"
 #include "jet/value_codec.h"
@@ -179,6 +180,29 @@ TEST(ReadAccessFiles, EveryTableMatchesMdbtools) {
             }
         }
     }
+}
+
+// The structural check knows Access's own files as sound (its index keys included).
+TEST(ReadAccessFiles, StructuralCheckPassesOnEverySample) {
+    const auto dir = testing::FixtureDir();
+    if (!dir) GTEST_SKIP() << "Jet 4 sample files not found (set TESSARO_JET_FIXTURES)";
+    for (const Sample& sample : kSamples) {
+        SCOPED_TRACE(sample.file);
+        auto db = testing::OpenFixture((*dir / sample.file).string(), sample.password);
+        ASSERT_TRUE(db.ok()) << db.status().message();
+        const auto report = CheckDatabase(*db.value());
+        EXPECT_TRUE(report.ok()) << report.problems.front();
+    }
+}
+
+TEST(ReadAccessFiles, PasswordIsChecked) {
+    const auto dir = testing::FixtureDir();
+    if (!dir) GTEST_SKIP() << "Jet 4 sample files not found (set TESSARO_JET_FIXTURES)";
+    const std::string path = (*dir / "password_V2000_with-password.mdb").string();
+    EXPECT_EQ(testing::OpenFixture(path, u"wrong").status().code(), base::StatusCode::InvalidArgument);
+    auto db = testing::OpenFixture(path, u"password");
+    ASSERT_TRUE(db.ok());
+    EXPECT_EQ(db.value()->header().password, u"password");
 }
 
 }  // namespace

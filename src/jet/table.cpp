@@ -104,7 +104,7 @@ base::Result<Table::Located> Table::locate(const TableDef& def, RowId row) {
 base::Status Table::scan(const RowVisitor& visit) {
     auto def = definition();
     if (!def.ok()) return def.status();
-    auto pages = ReadUsageMap(pager_, def->owned_map, pager_.pageCount());
+    auto pages = ReadUsageMap(pager_, def->owned_map);
     if (!pages.ok()) return pages.status();
     for (std::uint32_t number : pages.value()) {
         auto page = pager_.page(number);
@@ -128,13 +128,12 @@ base::Status Table::scan(const RowVisitor& visit) {
 }
 
 base::Result<RowId> Table::placeRow(const TableDef& def, ByteView row, std::uint16_t flags) {
-    auto owned = ReadUsageMap(pager_, def.owned_map, pager_.pageCount());
-    if (!owned.ok()) return owned.status();
-    auto candidates = ReadUsageMap(pager_, def.free_map, pager_.pageCount());
+    auto candidates = ReadUsageMap(pager_, def.free_map);
     if (!candidates.ok()) return candidates.status();
-    const std::set<std::uint32_t> owned_set(owned->begin(), owned->end());
     for (std::uint32_t number : candidates.value()) {
-        if (!owned_set.contains(number)) continue;
+        auto owned = UsageMapContains(pager_, def.owned_map, number);
+        if (!owned.ok()) return owned.status();
+        if (!owned.value()) continue;
         auto page = pager_.page(number);
         if (!page.ok()) return page.status();
         if (page->u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(page.value()) != def.page) continue;

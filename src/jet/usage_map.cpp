@@ -31,7 +31,12 @@ base::Result<InlineMap> DecodeInlineMap(ByteView row) {
     return InlineMap{row.u32(um::kInlineStart), row.sub(um::kInlineBitmap, row.size() - um::kInlineBitmap)};
 }
 
-base::Result<std::vector<std::uint32_t>> ReadUsageMap(Pager& pager, std::uint32_t map, std::uint32_t limit) {
+base::Result<std::vector<std::uint32_t>> ReadUsageMap(Pager& pager, std::uint32_t map, MapKind kind) {
+    const std::uint32_t limit = pager.pageCount();
+    const auto beyond = [&](std::uint64_t page) -> base::Status {
+        if (kind == MapKind::GlobalFree) return base::Status::Ok();
+        return base::Status::Corrupt("usage map names page " + std::to_string(page) + " beyond the end of the file");
+    };
     auto row = MapRow(pager, map);
     if (!row.ok()) return row.status();
     std::vector<std::uint32_t> pages;
@@ -40,9 +45,16 @@ base::Result<std::vector<std::uint32_t>> ReadUsageMap(Pager& pager, std::uint32_
         auto inline_map = DecodeInlineMap(row.value());
         if (!inline_map.ok()) return inline_map.status();
         for (std::size_t i = 0; i < inline_map->bitmap.size() * 8; ++i) {
+            if (i % 8 == 0 && inline_map->bitmap.u8(i / 8) == 0) {
+                i += 7;
+                continue;
+            }
             if ((inline_map->bitmap.u8(i / 8) >> (i % 8)) & 1) {
                 const std::uint64_t page = std::uint64_t{inline_map->start} + i;
-                if (page >= limit) break;
+                if (page >= limit) {
+                    BASE_RETURN_IF_ERROR(beyond(page));
+                    break;
+                }
                 pages.push_back(static_cast<std::uint32_t>(page));
             }
         }
@@ -61,14 +73,41 @@ base::Result<std::vector<std::uint32_t>> ReadUsageMap(Pager& pager, std::uint32_
             return base::Status::Corrupt("usage map bitmap page has the wrong type");
         }
         for (std::size_t i = 0; i < um::kBitmapPageBits; ++i) {
+            if (i % 8 == 0 && bitmap->u8(um::kBitmapPageData + i / 8) == 0) {
+                i += 7;
+                continue;
+            }
             if ((bitmap->u8(um::kBitmapPageData + i / 8) >> (i % 8)) & 1) {
                 const std::uint64_t page = j * um::kBitmapPageBits + i;
-                if (page >= limit) break;
+                if (page >= limit) {
+                    BASE_RETURN_IF_ERROR(beyond(page));
+                    break;
+                }
                 pages.push_back(static_cast<std::uint32_t>(page));
             }
         }
     }
     return pages;
+}
+
+base::Result<bool> UsageMapContains(Pager& pager, std::uint32_t map, std::uint32_t page) {
+    auto row = MapRow(pager, map);
+    if (!row.ok()) return row.status();
+    if (row->u8(um::kType) == um::kTypeInline) {
+        auto decoded = DecodeInlineMap(row.value());
+        if (!decoded.ok()) return decoded.status();
+        if (page < decoded->start) return false;
+        const std::size_t bit = page - decoded->start;
+        return bit / 8 < decoded->bitmap.size() && ((decoded->bitmap.u8(bit / 8) >> (bit % 8)) & 1) != 0;
+    }
+    const std::size_t j = page / um::kBitmapPageBits;
+    const std::size_t bit = page % um::kBitmapPageBits;
+    if (!row->fits(um::kReferencePointers + 4 * j, 4)) return false;
+    const std::uint32_t bitmap_page = row->u32(um::kReferencePointers + 4 * j);
+    if (bitmap_page == 0) return false;
+    auto bitmap = pager.page(bitmap_page);
+    if (!bitmap.ok()) return bitmap.status();
+    return ((bitmap->u8(um::kBitmapPageData + bit / 8) >> (bit % 8)) & 1) != 0;
 }
 
 base::Status SetUsageMapBit(Pager& pager, std::uint32_t map, std::uint32_t page, bool value, bool new_bits_set) {

@@ -13,8 +13,14 @@
 
 namespace jet {
 
-// The pages whose bits are set, ascending. Pages at or beyond `limit` are left out.
-[[nodiscard]] base::Result<std::vector<std::uint32_t>> ReadUsageMap(Pager& pager, std::uint32_t map, std::uint32_t limit);
+// The pages whose bits are set, ascending. An object's map that names a page beyond
+// the end of the file is Corrupt (the file was cut short); the global free map marks
+// those pages free by design, and they are left out.
+enum class MapKind { Object, GlobalFree };
+[[nodiscard]] base::Result<std::vector<std::uint32_t>> ReadUsageMap(Pager& pager, std::uint32_t map,
+                                                                    MapKind kind = MapKind::Object);
+
+[[nodiscard]] base::Result<bool> UsageMapContains(Pager& pager, std::uint32_t map, std::uint32_t page);
 
 // Decodes one map row without following reference pages (for checks and fuzzing).
 struct InlineMap {
