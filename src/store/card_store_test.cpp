@@ -42,6 +42,8 @@ public:
     virtual DatabaseConnection::Connector connector() = 0;
     // A handle of its own on file 0, to set up what the store never writes.
     virtual base::Result<std::unique_ptr<jet::DatabaseAccess>> openDirectly() = 0;
+    // Paths that name no database that opens.
+    virtual std::vector<std::string> unopenable() const { return {path(0) + ".missing"}; }
 };
 
 class MemoryFiles final : public DatabaseFiles {
@@ -76,10 +78,16 @@ public:
         std::filesystem::create_directories(folder_);
         const auto contents = jet::BuildTemplate(u"secret");
         EXPECT_TRUE(contents.ok());
-        for (int which = 0; which < 2 && contents.ok(); ++which) {
-            std::ofstream out(path(which), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(contents->data()), static_cast<std::streamsize>(contents->size()));
-        }
+        if (!contents.ok()) return;
+        const auto write = [](const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        };
+        for (int which = 0; which < 2; ++which) write(path(which), contents->data(), contents->size());
+        write(folder_ / "truncated.mdb", contents->data(), 5000);
+        write(folder_ / "empty.mdb", contents->data(), 0);
+        const std::string text = "not a database at all";
+        write(folder_ / "text.mdb", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     }
     ~DiskFiles() override {
         std::error_code ignored;
@@ -87,6 +95,12 @@ public:
     }
     std::string path(int which) const override { return (folder_ / (which == 0 ? "cards.mdb" : "other.mdb")).string(); }
     DatabaseConnection::Connector connector() override { return {}; }
+    std::vector<std::string> unopenable() const override {
+        std::vector<std::string> paths = DatabaseFiles::unopenable();
+        for (const char* name : {"truncated.mdb", "empty.mdb", "text.mdb"}) paths.push_back((folder_ / name).string());
+        paths.push_back(folder_.string());  // a folder
+        return paths;
+    }
     base::Result<std::unique_ptr<jet::DatabaseAccess>> openDirectly() override {
         return jet::OpenDatabaseFile(path(0), kPassword);
     }
@@ -147,7 +161,7 @@ TEST_P(CardStoreTest, AFailedOpenKeepsTheOpenConnection) {
     insert(Card("游戏", "abc"));
     EXPECT_FALSE(store_->open(path(), "wrong"));
     EXPECT_FALSE(store_->open(path(), ""));
-    EXPECT_FALSE(store_->open(path() + ".missing", kPassword));
+    for (const auto& unopenable : files_->unopenable()) EXPECT_FALSE(store_->open(unopenable, kPassword)) << unopenable;
     EXPECT_TRUE(store_->isOpen());
     EXPECT_EQ(Accounts(store_->loadAllCards()), Texts{"abc"});
     EXPECT_TRUE(store_->insertCard(Card("游戏", "def")));
