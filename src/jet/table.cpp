@@ -61,10 +61,13 @@ base::Result<std::unique_ptr<Table>> Table::Load(Pager& pager, std::uint32_t glo
 }
 
 base::Result<std::vector<Value>> Table::decode(const TableDef& def, ByteView row) {
-    const auto columns = def.byId();
+    return decode(def, def.byId(), PagerLongValueFetcher(pager_), row);
+}
+
+base::Result<std::vector<Value>> Table::decode(const TableDef& def, const std::vector<const ColumnDef*>& columns,
+                                               const LongValueRowFetcher& fetch, ByteView row) {
     auto fields = SplitRow(def, columns, row);
     if (!fields.ok()) return fields.status();
-    const auto fetch = PagerLongValueFetcher(pager_);
     std::vector<Value> values;
     values.reserve(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -106,6 +109,8 @@ base::Status Table::scan(const RowVisitor& visit) {
     if (!def.ok()) return def.status();
     auto pages = ReadUsageMap(pager_, def->owned_map);
     if (!pages.ok()) return pages.status();
+    const auto columns = def->byId();
+    const auto fetch = PagerLongValueFetcher(pager_);
     for (std::uint32_t number : pages.value()) {
         auto page = pager_.page(number);
         if (!page.ok()) return page.status();
@@ -117,9 +122,13 @@ base::Status Table::scan(const RowVisitor& visit) {
             const Slot& slot = slots.value()[i];
             if (slot.hidden() || slot.length() == 0) continue;
             const RowId id{number, static_cast<std::uint8_t>(i)};
-            auto at = locate(def.value(), id);
-            if (!at.ok()) return at.status();
-            auto values = decode(def.value(), at->bytes);
+            ByteView bytes = page->sub(slot.start, slot.length());
+            if (slot.pointer()) {
+                auto at = locate(def.value(), id);
+                if (!at.ok()) return at.status();
+                bytes = at->bytes;
+            }
+            auto values = decode(def.value(), columns, fetch, bytes);
             if (!values.ok()) return values.status();
             if (!visit(id, values.value())) return base::Status::Ok();
         }
