@@ -1,6 +1,7 @@
 #include "jet/table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "jet/data_page.h"
@@ -167,6 +168,14 @@ base::Result<RowId> Table::placeRow(const TableDef& def, ByteView row, std::uint
     return RowId{number.value(), *added};
 }
 
+base::Status Table::checkUnique(const RealIndexDef& index, ByteView key) {
+    if (!index.unique()) return base::Status::Ok();
+    auto taken = IndexHasKey(pager_, index.root_page, key);
+    if (!taken.ok()) return taken.status();
+    if (taken.value()) return base::Status::InvalidArgument("the value would repeat a key of a unique index");
+    return base::Status::Ok();
+}
+
 base::Status Table::setCounter(std::size_t offset, std::uint32_t value) {
     Bytes bytes(4);
     PutU32(bytes, 0, value);
@@ -188,18 +197,22 @@ base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& gi
         if (given[i]) {
             values[i] = *given[i];
         } else if (columns[i]->autoNumber() && columns[i]->type_code == layout::type::kLong) {
-            values[i] = std::int64_t{static_cast<std::int32_t>(last_auto + static_cast<std::uint32_t>(def->auto_increment))};
+            const std::int64_t next = std::int64_t{static_cast<std::int32_t>(last_auto)} + def->auto_increment;
+            if (next > INT32_MAX || next < 1) return base::Status::Unsupported("AutoNumber values are used up");
+            values[i] = next;
         }
         BASE_RETURN_IF_ERROR(CheckValue(*columns[i], values[i]));
         if (columns[i]->autoNumber() && !IsNull(values[i])) {
             last_auto = std::max(last_auto, static_cast<std::uint32_t>(std::get<std::int64_t>(values[i])));
         }
     }
-    // Keys first: a value no key can be built for fails before anything is written.
+    // Keys first: a value no key can be built for, or a key a unique index already
+    // holds, fails before anything is written.
     std::vector<Bytes> keys;
     for (const auto& index : def->real_indexes) {
         auto key = EncodeIndexKey(def.value(), index, values);
         if (!key.ok()) return key.status();
+        BASE_RETURN_IF_ERROR(checkUnique(index, key.value()));
         keys.push_back(std::move(key.value()));
     }
     std::vector<FieldBytes> fields(columns.size());
@@ -272,6 +285,7 @@ base::Status Table::update(RowId row, const std::vector<std::optional<Value>>& g
         auto new_key = EncodeIndexKey(def.value(), index, values);
         if (!old_key.ok()) return old_key.status();
         if (!new_key.ok()) return new_key.status();
+        if (old_key.value() != new_key.value()) BASE_RETURN_IF_ERROR(checkUnique(index, new_key.value()));
         old_keys.push_back(std::move(old_key.value()));
         new_keys.push_back(std::move(new_key.value()));
     }

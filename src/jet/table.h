@@ -45,6 +45,7 @@ private:
     base::Result<std::vector<Value>> decode(const TableDef& def, ByteView row);
     base::Result<std::vector<Value>> decode(const TableDef& def, const std::vector<const ColumnDef*>& columns,
                                             const LongValueRowFetcher& fetch, ByteView row);
+    base::Status checkUnique(const RealIndexDef& index, ByteView key);
     base::Status setCounter(std::size_t offset, std::uint32_t value);
 
     Pager& pager_;
