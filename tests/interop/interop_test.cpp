@@ -109,6 +109,17 @@ TEST_F(Interop, TemplateSchemaAndPropertiesAsMdbtoolsReadsThem) {
     EXPECT_NE(schema->find("CREATE TABLE [mb_types]\n (\n\t[ID]\t\t\tLong Integer, \n\t[mb_type]\t\t\tText (255)\n);"),
               std::string::npos);
     EXPECT_EQ(RunCommand("mdb-tables -1 '" + path + "'"), "mb_data\nmb_types\n");
+    // Keys and AutoNumber as mdbtools translates them for another database.
+    auto translated = RunCommand("mdb-schema --indexes '" + path + "' postgres 2>/dev/null");
+    ASSERT_TRUE(translated.has_value());
+    for (const char* table : {"mb_data", "mb_types"}) {
+        EXPECT_NE(translated->find(std::string("CREATE TABLE IF NOT EXISTS \"") + table + "\"\n (\n\t\"id\"\t\t\tSERIAL, "),
+                  std::string::npos)
+            << *translated;
+        EXPECT_NE(translated->find(std::string("ALTER TABLE \"") + table + "\" ADD CONSTRAINT \"" + table +
+                                   "_pkey\" PRIMARY KEY (\"id\");"),
+                  std::string::npos);
+    }
 
     auto props = RunCommand("mdb-prop '" + path + "' mb_data");
     ASSERT_TRUE(props.has_value());
