@@ -123,6 +123,21 @@ TEST_F(CardTableTest, OverlongTextFailsAndChangesNothing) {
     EXPECT_TRUE(Run([&] { return data_->insert(Card(std::u16string(255, u'a'))); }).ok());
 }
 
+TEST_F(CardTableTest, PrimaryKeyRefusesARepeatedId) {
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"one")); }).ok());
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"two")); }).ok());
+    const Bytes before = FileBytes();
+    Values repeat = Card(u"again");
+    repeat[0] = Value(std::int64_t{1});
+    EXPECT_EQ(Run([&] { return data_->insert(repeat); }).code(), base::StatusCode::InvalidArgument);
+    EXPECT_EQ(FileBytes(), before);
+    repeat[0] = Value(std::int64_t{10});
+    ASSERT_TRUE(Run([&] { return data_->insert(repeat); }).ok());
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"after")); }).ok());
+    EXPECT_EQ(std::get<std::int64_t>(Rows().back().values[0]), 11);
+    ExpectClean();
+}
+
 TEST_F(CardTableTest, AbandonedStatementLeavesFileAndCountersAlone) {
     const Bytes before = FileBytes();
     ASSERT_TRUE(db_->beginStatement().ok());
