@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "jet/check.h"
 #include "jet/driver_connect.h"
+#include "jet/file.h"
 #include "jet/open_database.h"
 #include "jet/template_builder.h"
 #include "jet/testing/mem_database.h"
@@ -90,6 +92,17 @@ public:
         write(folder_ / "text.mdb", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     }
     ~DiskFiles() override {
+        // Whatever a test did through the store, the files it leaves are sound.
+        for (int which = 0; which < 2; ++which) {
+            auto file = jet::OpenDiskFile(path(which), jet::OpenMode::ReadOnly);
+            auto database = file.ok() ? jet::Database::Open(std::move(file).value(), u"secret")
+                                      : base::Result<std::unique_ptr<jet::Database>>(file.status());
+            EXPECT_TRUE(database.ok()) << path(which);
+            if (database.ok()) {
+                const auto report = jet::CheckDatabase(*database.value());
+                EXPECT_TRUE(report.ok()) << path(which) << ": " << testing::PrintToString(report.problems);
+            }
+        }
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
