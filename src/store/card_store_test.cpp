@@ -1,0 +1,351 @@
+#include "store/card_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "jet/check.h"
+#include "jet/driver_connect.h"
+#include "jet/file.h"
+#include "jet/open_database.h"
+#include "jet/template_builder.h"
+#include "jet/testing/mem_database.h"
+
+namespace store {
+namespace {
+
+constexpr const char* kPassword = "secret";
+
+// Cards as the card editor makes them.
+SecurityCard Card(std::string type, std::string account, std::string serial = "3132") {
+    return {std::nullopt, std::move(type), std::move(account), std::move(serial), "横向字母", "41,42;43,44",
+            "A,B,C"};
+}
+
+std::vector<std::string> Accounts(const std::vector<SecurityCard>& cards) {
+    std::vector<std::string> accounts;
+    for (const auto& card : cards) accounts.push_back(card.account);
+    return accounts;
+}
+
+using Texts = std::vector<std::string>;
+
+// Two database files, each opening only with kPassword: in memory behind the
+// engine's connection-text handling, or real files on disk made from the template
+// and opened exactly as the program opens them.
+class DatabaseFiles {
+public:
+    virtual ~DatabaseFiles() = default;
+    virtual std::string path(int which) const = 0;
+    virtual DatabaseConnection::Connector connector() = 0;
+    // A handle of its own on file 0, to set up what the store never writes.
+    virtual base::Result<std::unique_ptr<jet::DatabaseAccess>> openDirectly() = 0;
+    // Paths that name no database that opens.
+    virtual std::vector<std::string> unopenable() const { return {path(0) + ".missing"}; }
+};
+
+class MemoryFiles final : public DatabaseFiles {
+public:
+    MemoryFiles() {
+        for (auto& file : files_) jet::testing::AddCardTables(file);
+    }
+    std::string path(int which) const override { return which == 0 ? "C:\\run\\orbelsoft1.mdb" : "C:\\run\\other.mdb"; }
+    DatabaseConnection::Connector connector() override {
+        return [this](std::string_view text) {
+            return jet::DriverConnect(text, [this](const std::string& path, const std::string& password)
+                                                -> base::Result<std::unique_ptr<jet::DatabaseAccess>> {
+                for (int which = 0; which < 2; ++which) {
+                    if (path != this->path(which)) continue;
+                    if (password != kPassword) return base::Status::InvalidArgument("wrong password");
+                    return files_[which].connect();
+                }
+                return base::Status::NotFound("no file " + path);
+            });
+        };
+    }
+    base::Result<std::unique_ptr<jet::DatabaseAccess>> openDirectly() override { return files_[0].connect(); }
+
+private:
+    jet::testing::MemDatabase files_[2];
+};
+
+class DiskFiles final : public DatabaseFiles {
+public:
+    DiskFiles() {
+        folder_ = std::filesystem::temp_directory_path() / ("card_store_test_" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(folder_);
+        const auto contents = jet::BuildTemplate(u"secret");
+        EXPECT_TRUE(contents.ok());
+        if (!contents.ok()) return;
+        const auto write = [](const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        };
+        for (int which = 0; which < 2; ++which) write(path(which), contents->data(), contents->size());
+        write(folder_ / "truncated.mdb", contents->data(), 5000);
+        write(folder_ / "empty.mdb", contents->data(), 0);
+        const std::string text = "not a database at all";
+        write(folder_ / "text.mdb", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+    ~DiskFiles() override {
+        // Whatever a test did through the store, the files it leaves are sound.
+        for (int which = 0; which < 2; ++which) {
+            auto file = jet::OpenDiskFile(path(which), jet::OpenMode::ReadOnly);
+            auto database = file.ok() ? jet::Database::Open(std::move(file).value(), u"secret")
+                                      : base::Result<std::unique_ptr<jet::Database>>(file.status());
+            EXPECT_TRUE(database.ok()) << path(which);
+            if (database.ok()) {
+                const auto report = jet::CheckDatabase(*database.value());
+                EXPECT_TRUE(report.ok()) << path(which) << ": " << testing::PrintToString(report.problems);
+            }
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string path(int which) const override { return (folder_ / (which == 0 ? "cards.mdb" : "other.mdb")).string(); }
+    DatabaseConnection::Connector connector() override { return {}; }
+    std::vector<std::string> unopenable() const override {
+        std::vector<std::string> paths = DatabaseFiles::unopenable();
+        for (const char* name : {"truncated.mdb", "empty.mdb", "text.mdb"}) paths.push_back((folder_ / name).string());
+        paths.push_back(folder_.string());  // a folder
+        return paths;
+    }
+    base::Result<std::unique_ptr<jet::DatabaseAccess>> openDirectly() override {
+        return jet::OpenDatabaseFile(path(0), kPassword);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+enum class Backend { Memory, Disk };
+
+class CardStoreTest : public ::testing::TestWithParam<Backend> {
+protected:
+    CardStoreTest() {
+        if (GetParam() == Backend::Memory) {
+            files_ = std::make_unique<MemoryFiles>();
+        } else {
+            files_ = std::make_unique<DiskFiles>();
+        }
+        auto connector = files_->connector();
+        store_ = connector ? std::make_unique<CardStore>(std::move(connector)) : std::make_unique<CardStore>();
+    }
+
+    void SetUp() override { ASSERT_TRUE(store_->open(path(), kPassword)); }
+
+    std::string path(int which = 0) const { return files_->path(which); }
+    void insert(const SecurityCard& card) { ASSERT_TRUE(store_->insertCard(card)); }
+
+    std::unique_ptr<DatabaseFiles> files_;
+    std::unique_ptr<CardStore> store_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, CardStoreTest, ::testing::Values(Backend::Memory, Backend::Disk),
+                         [](const auto& info) { return info.param == Backend::Memory ? "Memory" : "Disk"; });
+
+TEST(DatabaseConnectionText, IsBuiltKeywordByKeyword) {
+    const struct {
+        std::string path;
+        std::string password;
+        std::string expected;
+    } cases[] = {
+        {"C:\\run\\orbelsoft1.mdb", "rdx7364",
+         "DBQ=C:\\run\\orbelsoft1.mdb;DefaultDir=C:\\run;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"
+         "PWD=rdx7364;"},
+        {"orbelsoft1.mdb", "pw", "DBQ=orbelsoft1.mdb;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;PWD=pw;"},
+        {"C:\\a.mdb", "", "DBQ=C:\\a.mdb;DefaultDir=C:;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"},
+        // 0x5C as the second byte of a double-byte character is no folder separator.
+        {"C:\\卡\x95\x5C.mdb", "", "DBQ=C:\\卡\x95\x5C.mdb;DefaultDir=C:;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"},
+        {"\x95\x5C.mdb", "", "DBQ=\x95\x5C.mdb;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"},
+        // A value that would end early or add a keyword goes in braces.
+        {"C:\\a;PWD=x\\b.mdb", "p;w}",
+         "DBQ={C:\\a;PWD=x\\b.mdb};DefaultDir={C:\\a;PWD=x};Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"
+         "PWD={p;w}}};"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DatabaseConnection::ConnectionText(c.path, c.password), c.expected);
+}
+
+TEST_P(CardStoreTest, AFailedOpenKeepsTheOpenConnection) {
+    insert(Card("游戏", "abc"));
+    EXPECT_FALSE(store_->open(path(), "wrong"));
+    EXPECT_FALSE(store_->open(path(), ""));
+    for (const auto& unopenable : files_->unopenable()) EXPECT_FALSE(store_->open(unopenable, kPassword)) << unopenable;
+    EXPECT_TRUE(store_->isOpen());
+    EXPECT_EQ(Accounts(store_->loadAllCards()), Texts{"abc"});
+    EXPECT_TRUE(store_->insertCard(Card("游戏", "def")));
+
+    // A successful open replaces the connection.
+    ASSERT_TRUE(store_->open(path(1), kPassword));
+    EXPECT_TRUE(store_->loadAllCards().empty());
+}
+
+TEST_P(CardStoreTest, AClosedStoreReadsNothingAndWritesNothing) {
+    insert(Card("游戏", "abc"));
+    ASSERT_TRUE(store_->insertType("游戏"));
+    store_->close();
+    store_->close();
+    EXPECT_FALSE(store_->isOpen());
+    EXPECT_TRUE(store_->loadAllCards().empty());
+    EXPECT_TRUE(store_->findCardsByAccount("abc").empty());
+    EXPECT_TRUE(store_->searchCards(SearchColumn::Account, "a").empty());
+    EXPECT_TRUE(store_->loadTypes().empty());
+    EXPECT_FALSE(store_->typeExists("游戏"));
+    EXPECT_FALSE(store_->insertCard(Card("游戏", "x")));
+    EXPECT_FALSE(store_->updateCard("abc", Card("游戏", "x")));
+    EXPECT_FALSE(store_->deleteCard(1));
+    EXPECT_FALSE(store_->insertType("x"));
+    EXPECT_FALSE(store_->deleteType("游戏"));
+    EXPECT_FALSE(store_->open(path(), "wrong"));
+    EXPECT_FALSE(store_->isOpen());
+}
+
+TEST_P(CardStoreTest, AnEmptyDatabaseGivesEmptyLists) {
+    EXPECT_TRUE(store_->loadAllCards().empty());
+    EXPECT_TRUE(store_->loadTypes().empty());
+    EXPECT_TRUE(store_->searchCards(SearchColumn::Type, "%").empty());
+}
+
+TEST_P(CardStoreTest, CardsComeBackAsStoredInStoreOrder) {
+    SecurityCard first = Card("网游", "玩家'一号", std::string(254, '7'));
+    first.content = std::string(5000, 'g');  // a grid far longer than any text column
+    const SecurityCard second = Card("", "b");
+    insert(first);
+    insert(second);
+    const auto cards = store_->loadAllCards();
+    ASSERT_EQ(cards.size(), 2u);
+    first.id = 1;
+    EXPECT_EQ(cards[0], first);
+    EXPECT_EQ(cards[1].id, 2);
+    EXPECT_EQ(cards[1].type, "");
+}
+
+TEST_P(CardStoreTest, AccountsAndTypesMatchWithoutRegardToCase) {
+    insert(Card("网游", "ABC"));
+    insert(Card("网游", "abcd"));
+    insert(Card("网游", "ａｂｃ"));
+    EXPECT_EQ(Accounts(store_->findCardsByAccount("abc")), (Texts{"ABC", "ａｂｃ"}));
+    EXPECT_TRUE(store_->findCardsByAccount("ab").empty());
+    ASSERT_TRUE(store_->insertType("Game"));
+    EXPECT_TRUE(store_->typeExists("GAME"));
+    EXPECT_FALSE(store_->typeExists("Gam"));
+}
+
+TEST_P(CardStoreTest, UpdateChangesEveryCardOfTheLoadedAccount) {
+    insert(Card("网游", "shared", "01"));
+    insert(Card("网游", "other", "02"));
+    insert(Card("网游", "SHARED", "03"));
+    ASSERT_TRUE(store_->updateCard("shared", Card("新类型", "renamed", "99")));
+    const auto cards = store_->loadAllCards();
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(Accounts(cards), (Texts{"renamed", "other", "renamed"}));
+    EXPECT_EQ(cards[0].serial, "99");
+    EXPECT_EQ(cards[2].type, "新类型");
+    EXPECT_EQ(cards[2].id, 3);  // the identity stays
+    EXPECT_TRUE(store_->findCardsByAccount("shared").empty());
+    EXPECT_EQ(store_->findCardsByAccount("renamed").size(), 2u);
+    // An account that no longer exists changes nothing, and that is no failure.
+    EXPECT_TRUE(store_->updateCard("shared", Card("x", "y")));
+    EXPECT_EQ(store_->loadAllCards(), cards);
+}
+
+TEST_P(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
+    insert(Card("网游", "abc"));
+    const auto before = store_->loadAllCards();
+    std::string chinese_255;
+    for (int i = 0; i < 255; ++i) chinese_255 += "卡";
+    const SecurityCard too_long[] = {
+        Card("网游", "new", std::string(256, '7')),  // a scrambled serial of 128 bytes
+        Card("网游", chinese_255 + "x"),
+        Card(std::string(300, 't'), "new"),
+    };
+    for (const auto& card : too_long) {
+        EXPECT_FALSE(store_->insertCard(card));
+        EXPECT_FALSE(store_->updateCard("abc", card));
+    }
+    EXPECT_EQ(store_->loadAllCards(), before);
+    EXPECT_FALSE(store_->insertType(std::string(256, 't')));
+    EXPECT_TRUE(store_->loadTypes().empty());
+    // 255 characters, 510 bytes, fit.
+    EXPECT_TRUE(store_->insertCard(Card("网游", chinese_255)));
+}
+
+TEST_P(CardStoreTest, ApostrophesAreOrdinaryCharacters) {
+    insert(Card("it's", "O'Brien"));
+    insert(Card("plain", "x' OR '1'='1"));
+    EXPECT_EQ(Accounts(store_->findCardsByAccount("o'brien")), Texts{"O'Brien"});
+    EXPECT_EQ(Accounts(store_->searchCards(SearchColumn::Type, "'")), Texts{"O'Brien"});
+    EXPECT_EQ(Accounts(store_->searchCards(SearchColumn::Account, "' OR '")), Texts{"x' OR '1'='1"});
+    EXPECT_TRUE(store_->findCardsByAccount("' OR '1'='1").empty());
+    ASSERT_TRUE(store_->insertType("it's"));
+    EXPECT_TRUE(store_->typeExists("IT'S"));
+    ASSERT_TRUE(store_->deleteType("it's"));
+    EXPECT_TRUE(store_->loadTypes().empty());
+}
+
+TEST_P(CardStoreTest, SearchKeywordsActAsPatterns) {
+    insert(Card("网游", "Alpha"));
+    insert(Card("网游", ""));
+    insert(Card("银行", "beta_1"));
+    insert(Card("网游", "50%off"));
+    // A row written by another program may hold null.
+    store_->close();
+    {
+        auto direct = files_->openDirectly();
+        ASSERT_TRUE(direct.ok());
+        const std::vector<jet::Parameter> null_row{std::string("3132")};
+        ASSERT_TRUE(jet::ExecuteStatement(*direct.value(), "INSERT INTO mb_data (mb_sn) VALUES (?)", null_row).ok());
+    }
+    ASSERT_TRUE(store_->open(path(), kPassword));
+
+    const struct {
+        SearchColumn column;
+        std::string keyword;
+        Texts accounts;
+    } cases[] = {
+        {SearchColumn::Account, "ALP", {"Alpha"}},
+        {SearchColumn::Account, "_", {"Alpha", "beta_1", "50%off"}},
+        {SearchColumn::Account, "%", {"Alpha", "", "beta_1", "50%off"}},
+        {SearchColumn::Account, "", {"Alpha", "", "beta_1", "50%off"}},
+        {SearchColumn::Account, "a_1", {"beta_1"}},
+        {SearchColumn::Account, "0%f", {"50%off"}},
+        {SearchColumn::Account, "zzz", {}},
+        {SearchColumn::Type, "银", {"beta_1"}},
+        {SearchColumn::Type, "游", {"Alpha", "", "50%off"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Accounts(store_->searchCards(c.column, c.keyword)), c.accounts) << c.keyword;
+    }
+}
+
+TEST_P(CardStoreTest, DeletingACardByItsId) {
+    insert(Card("网游", "a"));
+    insert(Card("网游", "b"));
+    EXPECT_TRUE(store_->deleteCard(99));
+    EXPECT_TRUE(store_->deleteCard(-1));
+    EXPECT_EQ(Accounts(store_->loadAllCards()), (Texts{"a", "b"}));
+    EXPECT_TRUE(store_->deleteCard(1));
+    EXPECT_EQ(Accounts(store_->loadAllCards()), Texts{"b"});
+    insert(Card("网游", "c"));
+    EXPECT_EQ(store_->loadAllCards().back().id, 3);  // numbers are never reused
+}
+
+TEST_P(CardStoreTest, DeletingATypeLeavesItsCards) {
+    for (const char* type : {"网游", "银行", "WANGYOU"}) ASSERT_TRUE(store_->insertType(type));
+    insert(Card("网游", "a"));
+    EXPECT_EQ(store_->loadTypes(), (Texts{"网游", "银行", "WANGYOU"}));
+    ASSERT_TRUE(store_->deleteType("wangyou"));
+    ASSERT_TRUE(store_->deleteType("网游"));
+    EXPECT_TRUE(store_->deleteType("unknown"));
+    EXPECT_EQ(store_->loadTypes(), Texts{"银行"});
+    const auto cards = store_->loadAllCards();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].type, "网游");
+}
+
+}  // namespace
+}  // namespace store
