@@ -8,6 +8,12 @@ function(tessaro_settings target)
   # execution character set; its UTF-8 literals change no parser's behaviour.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -fexec-charset=GB18030)
+    # GCC 12's optimiser reports these inside libstdc++'s variant, vector and string
+    # code (known false positives); the unoptimised test build keeps them all.
+    if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized
+        -Wno-stringop-overread -Wno-restrict -Wno-free-nonheap-object>)
+    endif()
   endif()
   target_include_directories(${target} PUBLIC ${TESSARO_ROOT}/src ${CMAKE_BINARY_DIR}/generated)
   if(TESSARO_SANITIZE)
