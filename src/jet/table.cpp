@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
 
 #include "jet/data_page.h"
 #include "jet/index_key.h"
@@ -291,7 +290,8 @@ base::Status Table::update(RowId row, const std::vector<std::optional<Value>>& g
     }
     std::vector<FieldBytes> fields(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (IsLongValue(*columns[i]) && !given[i]) {
+        // An unchanged long value keeps its storage rather than leaving a copy behind.
+        if (IsLongValue(*columns[i]) && (!given[i] || values[i] == old_values.value()[i])) {
             const RowField& old = old_fields.value()[i];
             fields[i] = {old.present, old.bytes.copy()};
         } else if (IsLongValue(*columns[i]) && !IsNull(values[i])) {

@@ -110,6 +110,17 @@ TEST_F(CardTableTest, UpdatesInPlaceAndMovesGrowingRows) {
     ExpectClean();
 }
 
+TEST_F(CardTableTest, RewritingTheSameMemoAddsNoPages) {
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"a", std::u16string(5000, u'q'))); }).ok());
+    const std::uint32_t pages = db_->pager().pageCount();
+    Values same(7);
+    same[5] = Value(std::u16string(5000, u'q'));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Run([&] { return data_->update(Rows()[0].id, same); }).ok());
+    EXPECT_EQ(db_->pager().pageCount(), pages);
+    EXPECT_EQ(std::get<std::u16string>(Rows()[0].values[5]), std::u16string(5000, u'q'));
+    ExpectClean();
+}
+
 TEST_F(CardTableTest, OverlongTextFailsAndChangesNothing) {
     ASSERT_TRUE(Run([&] { return data_->insert(Card(u"keep")); }).ok());
     const Bytes before = FileBytes();

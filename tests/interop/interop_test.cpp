@@ -1,7 +1,7 @@
-// Files this engine writes, read by an independent reader (mdbtools): the template,
-// and a file after thousands of mixed inserts, growing updates and deletes. At every
-// checkpoint mdb-export must report exactly the rows our engine reports, and the
-// structural check (jetdb check) must pass.
+// Files this engine writes, read by independent readers (mdbtools; mdb-reader when
+// `npm ci` has installed it here): the template, and a file after thousands of mixed
+// inserts, growing updates and deletes. At every checkpoint both must report exactly
+// the rows our engine reports, and the structural check (jetdb check) must pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 #include "jet/statement_executor.h"
 #include "jet/table.h"
 #include "jet/template_builder.h"
+#include "jet/testing/fixtures.h"
+#include "jet/value_codec.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ class Interop : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!RunCommand("mdb-export --version > /dev/null 2>&1")) GTEST_SKIP() << "mdbtools not installed";
+        if (!HaveMdbReader()) std::printf("note: mdb-reader not installed (npm ci in tests/interop); mdbtools only\n");
         dir_ = std::filesystem::temp_directory_path() / ("jet_interop_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
     }
@@ -73,6 +76,19 @@ protected:
         return path;
     }
 
+    static bool HaveMdbReader() {
+        static const bool present = std::filesystem::exists(std::filesystem::path(INTEROP_DIR) / "node_modules" / "mdb-reader") &&
+                                    RunCommand("node --version > /dev/null 2>&1").has_value();
+        return present;
+    }
+
+    static void CompareRecords(const std::string& ours, const std::string& theirs) {
+        const auto a = SortedRecords(ours);
+        const auto b = SortedRecords(theirs);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "record " << i;
+    }
+
     void ExpectSameAsMdbtools(jet::Database& db, const std::string& path) {
         EXPECT_TRUE(RunCommand(std::string(JETDB_PATH) + " --password pw '" + path + "' check > /dev/null"))
             << "jetdb check failed on " << path;
@@ -85,10 +101,13 @@ protected:
             ASSERT_TRUE(jetdb::DumpCsv(*t.value(), ours, {.quote_empty_text = false}).ok());
             auto theirs = RunCommand("mdb-export '" + path + "' " + table);
             ASSERT_TRUE(theirs.has_value());
-            const auto a = SortedRecords(ours.str());
-            const auto b = SortedRecords(*theirs);
-            ASSERT_EQ(a.size(), b.size());
-            for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "record " << i;
+            CompareRecords(ours.str(), *theirs);
+            if (!HaveMdbReader()) continue;
+            std::ostringstream exact;
+            ASSERT_TRUE(jetdb::DumpCsv(*t.value(), exact).ok());
+            auto node = RunCommand("node '" + std::string(INTEROP_DIR) + "/read_mdb.mjs' '" + path + "' " + table);
+            ASSERT_TRUE(node.has_value()) << "mdb-reader failed on " << path;
+            CompareRecords(exact.str(), *node);
         }
     }
 
@@ -137,6 +156,34 @@ TEST_F(Interop, TemplateSchemaAndPropertiesAsMdbtoolsReadsThem) {
     auto db = jet::Database::Open(std::make_unique<jet::MemFile>(bytes.value()), u"pw");
     ASSERT_TRUE(db.ok());
     ExpectSameAsMdbtools(*db.value(), path);
+}
+
+// Files made by Access read exactly as mdb-reader reads them (texts, numbers, dates,
+// binary data, moved and deleted rows).
+TEST_F(Interop, AccessSamplesReadTheSameInMdbReader) {
+    const auto dir = jet::testing::FixtureDir();
+    if (!dir) GTEST_SKIP() << "Jet 4 sample files not found (set TESSARO_JET_FIXTURES)";
+    if (!HaveMdbReader()) GTEST_SKIP() << "mdb-reader not installed (npm ci in tests/interop)";
+    for (const auto& entry : std::filesystem::directory_iterator(*dir)) {
+        if (entry.path().extension() != ".mdb") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        auto db = jet::testing::OpenFixture(entry.path().string(), u"password");
+        ASSERT_TRUE(db.ok()) << db.status().message();
+        auto tables = db.value()->userTables();
+        ASSERT_TRUE(tables.ok());
+        for (const auto& t : tables.value()) {
+            const std::string name = jet::ToUtf8(t.name);
+            SCOPED_TRACE(name);
+            auto table = db.value()->tableAt(t.tdef_page());
+            ASSERT_TRUE(table.ok());
+            std::ostringstream ours;
+            ASSERT_TRUE(jetdb::DumpCsv(*table.value(), ours).ok());
+            auto theirs = RunCommand("node '" + std::string(INTEROP_DIR) + "/read_mdb.mjs' '" + entry.path().string() +
+                                     "' '" + name + "' password");
+            ASSERT_TRUE(theirs.has_value());
+            CompareRecords(ours.str(), *theirs);
+        }
+    }
 }
 
 // The driver-style entry on a real file: code page 936 texts in, UTF-16 stored, read
