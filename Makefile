@@ -30,7 +30,12 @@ windows: $(BUILD)/windows/build.ninja
 
 build: native windows
 
-test-native: native
+# The second independent reader of our database files, pinned by its lock file.
+MDB_READER := tests/interop/node_modules/.package-lock.json
+$(MDB_READER): tests/interop/package-lock.json $(DEPS_STAMP)
+	npm ci --prefix tests/interop --no-audit --no-fund --silent
+
+test-native: native $(MDB_READER)
 	ctest --preset native
 
 test-windows: windows
