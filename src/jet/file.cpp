@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -46,7 +47,9 @@ public:
     }
     base::Status flush() override {
         if (std::fflush(file_) != 0) return base::Status::IoError("flush failed: " + path_);
-#if !defined(_WIN32)
+#if defined(_WIN32)
+        if (_commit(_fileno(file_)) != 0) return base::Status::IoError("sync failed: " + path_);
+#else
         if (fsync(fileno(file_)) != 0) return base::Status::IoError("sync failed: " + path_);
 #endif
         return base::Status::Ok();
@@ -79,7 +82,14 @@ private:
 
 base::Result<std::unique_ptr<File>> OpenDiskFile(const std::string& path, OpenMode mode) {
     const char* how = mode == OpenMode::ReadOnly ? "rb" : mode == OpenMode::ReadWrite ? "r+b" : "w+b";
-    std::FILE* f = std::fopen(path.c_str(), how);
+    // Paths are UTF-8; Windows' narrow fopen would read them in the ANSI code page.
+    const std::filesystem::path native(std::u8string(path.begin(), path.end()));
+#if defined(_WIN32)
+    const std::filesystem::path wide_how(how);
+    std::FILE* f = _wfopen(native.c_str(), wide_how.c_str());
+#else
+    std::FILE* f = std::fopen(native.c_str(), how);
+#endif
     if (f == nullptr) return base::Status::IoError("cannot open " + path + ": " + std::strerror(errno));
     return std::unique_ptr<File>(std::make_unique<DiskFile>(f, path));
 }

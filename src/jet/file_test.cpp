@@ -18,15 +18,31 @@ TEST(DiskFile, WritesReadsSizesAndRefusesShortReads) {
         ASSERT_TRUE(file.value()->truncate(8192 + 50).ok());
         EXPECT_EQ(file.value()->size().value(), 8242u);
     }
-    auto file = OpenDiskFile(path, OpenMode::ReadOnly);
-    ASSERT_TRUE(file.ok());
-    Bytes back(50);
-    ASSERT_TRUE(file.value()->read(8192, back).ok());
-    EXPECT_EQ(back, Bytes(50, 7));
-    EXPECT_EQ(file.value()->read(8200, back).code(), base::StatusCode::IoError);
-    EXPECT_FALSE(file.value()->write(0, Bytes(1, 1)).ok() && file.value()->flush().ok());
+    {
+        auto file = OpenDiskFile(path, OpenMode::ReadOnly);
+        ASSERT_TRUE(file.ok());
+        Bytes back(50);
+        ASSERT_TRUE(file.value()->read(8192, back).ok());
+        EXPECT_EQ(back, Bytes(50, 7));
+        EXPECT_EQ(file.value()->read(8200, back).code(), base::StatusCode::IoError);
+        EXPECT_FALSE(file.value()->write(0, Bytes(1, 1)).ok() && file.value()->flush().ok());
+    }  // closed: Windows removes no open file
     std::filesystem::remove(path);
     EXPECT_EQ(OpenDiskFile(path, OpenMode::ReadWrite).status().code(), base::StatusCode::IoError);
+}
+
+TEST(DiskFile, TakesUtf8PathsOutsideAnyAnsiCodePage) {
+    const std::u8string name = u8"jet-Jürgen-테스트-数据.bin";
+    const auto native = std::filesystem::temp_directory_path() / name;
+    const std::u8string utf8 = native.u8string();
+    const std::string path(utf8.begin(), utf8.end());
+    {
+        auto file = OpenDiskFile(path, OpenMode::CreateOrTruncate);
+        ASSERT_TRUE(file.ok()) << file.status().message();
+        ASSERT_TRUE(file.value()->write(0, Bytes(10, 1)).ok());
+    }
+    EXPECT_EQ(std::filesystem::file_size(native), 10u);
+    std::filesystem::remove(native);
 }
 
 }  // namespace
