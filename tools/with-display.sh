@@ -32,8 +32,8 @@ if [ ! -f "$WINEPREFIX/.tessaro-ready" ]; then
   echo "Creating the Wine prefix (once)..."
   mkdir -p "$WINEPREFIX"
   LANG=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1
-  # Wine's own dialog fonts lack Chinese; let them fall back to an installed CJK font.
-  LANG=zh_CN.UTF-8 wine regedit /S "$(winepath -w "$here/tools/wine-fonts.reg")" >/dev/null 2>&1
+  # Fonts with Chinese for Wine's own dialogs, window frames drawn by Wine.
+  LANG=zh_CN.UTF-8 wine regedit /S "$(winepath -w "$here/tools/wine-prefix.reg")" >/dev/null 2>&1
   wineserver -w
   touch "$WINEPREFIX/.tessaro-ready"
 fi
