@@ -1,0 +1,12 @@
+// Jet dates: days since 1899-12-30 as a double, the fraction being the time of day
+// (counted forwards from the whole day also for dates before 1899-12-30).
+#pragma once
+
+#include <string>
+
+namespace jet {
+
+// "YYYY-MM-DD HH:MM:SS", rounded to the second.
+std::string FormatJetDate(double days);
+
+}  // namespace jet

@@ -1,0 +1,120 @@
+#include "jet/pager.h"
+
+#include <array>
+#include <cstring>
+
+#include "jet/header.h"
+#include "jet/rc4.h"
+
+namespace jet {
+
+Pager::Pager(std::unique_ptr<File> file, std::uint32_t page_count, std::uint32_t encryption_key)
+    : file_(std::move(file)), page_count_(page_count), committed_page_count_(page_count), key_(encryption_key) {}
+
+base::Result<std::unique_ptr<Pager>> Pager::Open(std::unique_ptr<File> file) {
+    auto size = file->size();
+    if (!size.ok()) return size.status();
+    if (size.value() < layout::kPageSize) return base::Status::Corrupt("file is shorter than one page");
+    if (size.value() / layout::kPageSize > layout::kMaxPages) return base::Status::Corrupt("file is larger than Jet allows");
+    Bytes page0(layout::kPageSize);
+    BASE_RETURN_IF_ERROR(file->read(0, page0));
+    auto header = DecodeHeader(page0);
+    if (!header.ok()) return header.status();
+    // A trailing partial page is ignored: it holds nothing a reader may use.
+    const auto pages = static_cast<std::uint32_t>(size.value() / layout::kPageSize);
+    return std::make_unique<Pager>(std::move(file), pages, header->database_key);
+}
+
+void Pager::crypt(std::uint32_t number, std::span<std::uint8_t> page) const {
+    if (key_ == 0 || number == 0) return;
+    const std::uint32_t k = key_ ^ number;
+    const std::array<std::uint8_t, 4> key = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
+                                             static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24)};
+    Rc4Apply(key, page);
+}
+
+base::Result<Pager::Page*> Pager::load(std::uint32_t number) {
+    if (auto it = dirty_.find(number); it != dirty_.end()) return it->second.get();
+    if (auto it = clean_.find(number); it != clean_.end()) return it->second.get();
+    if (number >= committed_page_count_) {
+        return base::Status::Corrupt("page " + std::to_string(number) + " is beyond the end of the file");
+    }
+    auto page = std::make_unique<Page>();
+    BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{number} * layout::kPageSize, *page));
+    crypt(number, *page);
+    Page* raw = page.get();
+    clean_.emplace(number, std::move(page));
+    return raw;
+}
+
+base::Result<ByteView> Pager::page(std::uint32_t number) {
+    auto page = load(number);
+    if (!page.ok()) return page.status();
+    return ByteView(page.value()->data(), layout::kPageSize);
+}
+
+base::Result<std::span<std::uint8_t>> Pager::mutablePage(std::uint32_t number) {
+    BASE_CHECK(in_statement_);
+    if (auto it = dirty_.find(number); it != dirty_.end()) return std::span<std::uint8_t>(*it->second);
+    auto page = load(number);
+    if (!page.ok()) return page.status();
+    auto copy = std::make_unique<Page>(*page.value());
+    std::span<std::uint8_t> view(*copy);
+    dirty_.emplace(number, std::move(copy));
+    return view;
+}
+
+base::Result<std::uint32_t> Pager::appendPage() {
+    BASE_CHECK(in_statement_);
+    if (page_count_ >= layout::kMaxPages) return base::Status::IoError("database is full");
+    const std::uint32_t number = page_count_++;
+    dirty_.emplace(number, std::make_unique<Page>(Page{}));
+    return number;
+}
+
+base::Status Pager::begin() {
+    BASE_CHECK(!in_statement_);
+    in_statement_ = true;
+    return base::Status::Ok();
+}
+
+base::Status Pager::commit() {
+    BASE_CHECK(in_statement_);
+    Page buffer;
+    for (auto& [number, page] : dirty_) {
+        buffer = *page;
+        crypt(number, buffer);
+        base::Status written = file_->write(std::uint64_t{number} * layout::kPageSize, buffer);
+        if (!written.ok()) {
+            // Pages already written may differ from the cache now; drop the cache.
+            clean_.clear();
+            abandon();
+            return written;
+        }
+    }
+    base::Status flushed = file_->flush();
+    if (!flushed.ok()) {
+        clean_.clear();
+        abandon();
+        return flushed;
+    }
+    for (auto& [number, page] : dirty_) {
+        if (auto it = clean_.find(number); it != clean_.end()) {
+            *it->second = *page;
+        } else {
+            clean_.emplace(number, std::move(page));
+        }
+    }
+    dirty_.clear();
+    committed_page_count_ = page_count_;
+    in_statement_ = false;
+    return base::Status::Ok();
+}
+
+void Pager::abandon() {
+    dirty_.clear();
+    page_count_ = committed_page_count_;
+    in_statement_ = false;
+}
+
+}  // namespace jet

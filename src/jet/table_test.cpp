@@ -1,0 +1,185 @@
+// Writing rows into the card template: every change must read back, keep the
+// structures consistent (CheckDatabase) and leave nothing behind when abandoned.
+#include "jet/table.h"
+
+#include <gtest/gtest.h>
+
+#include "jet/check.h"
+#include "jet/database.h"
+#include "jet/layout.h"
+#include "jet/row.h"
+#include "jet/template_builder.h"
+
+namespace jet {
+namespace {
+
+using Values = std::vector<std::optional<Value>>;
+
+class CardTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto bytes = BuildTemplate(u"pw");
+        ASSERT_TRUE(bytes.ok());
+        auto db = Database::Open(std::make_unique<MemFile>(bytes.value()), u"pw");
+        ASSERT_TRUE(db.ok()) << db.status().message();
+        db_ = std::move(db.value());
+        auto data = db_->table("mb_data");
+        ASSERT_TRUE(data.ok());
+        data_ = data.value();
+    }
+
+    static Values Card(std::u16string account, std::u16string text = u"grid", std::u16string letter = u"A,B,C") {
+        return {std::nullopt, Value(u"type"), Value(std::move(account)), Value(u"sn"), Value(u"x"),
+                Value(std::move(text)), Value(std::move(letter))};
+    }
+
+    base::Status Run(const std::function<base::Status()>& write) {
+        BASE_RETURN_IF_ERROR(db_->beginStatement());
+        base::Status status = write();
+        if (!status.ok()) {
+            db_->abandonStatement();
+            return status;
+        }
+        return db_->commitStatement();
+    }
+
+    struct Row {
+        RowId id;
+        std::vector<Value> values;
+    };
+    std::vector<Row> Rows() {
+        std::vector<Row> rows;
+        EXPECT_TRUE(data_->scan([&](RowId id, const std::vector<Value>& v) {
+            rows.push_back({id, v});
+            return true;
+        }).ok());
+        return rows;
+    }
+
+    void ExpectClean() {
+        const auto report = CheckDatabase(*db_);
+        EXPECT_TRUE(report.ok()) << report.problems.front();
+    }
+
+    const Bytes& FileBytes() { return static_cast<MemFile&>(db_->pager().file()).contents(); }
+
+    std::unique_ptr<Database> db_;
+    TableAccess* data_ = nullptr;
+};
+
+TEST_F(CardTableTest, AutoNumbersAscendAndAreNeverReused) {
+    for (auto account : {u"a", u"b", u"c"}) ASSERT_TRUE(Run([&] { return data_->insert(Card(account)); }).ok());
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::get<std::int64_t>(rows[2].values[0]), 3);
+    ASSERT_TRUE(Run([&] { return data_->remove(rows[2].id); }).ok());
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"d")); }).ok());
+    rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::get<std::int64_t>(rows.back().values[0]), 4);
+    EXPECT_EQ(std::get<std::u16string>(rows.back().values[2]), u"d");
+    ExpectClean();
+}
+
+TEST_F(CardTableTest, UpdatesInPlaceAndMovesGrowingRows) {
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"first account")); }).ok());
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"second")); }).ok());
+    const RowId first = Rows()[0].id;
+
+    Values shorter(7);
+    shorter[2] = Value(u"f");
+    ASSERT_TRUE(Run([&] { return data_->update(first, shorter); }).ok());
+    EXPECT_EQ(std::get<std::u16string>(Rows()[0].values[2]), u"f");
+
+    // Growing twice: the second move must not chain pointers.
+    for (std::size_t length : {200u, 250u}) {
+        Values longer(7);
+        longer[2] = Value(std::u16string(length, u'x'));
+        longer[5] = Value(std::u16string(3000, u'\u4e2d'));
+        ASSERT_TRUE(Run([&] { return data_->update(first, longer); }).ok());
+        auto rows = Rows();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].id, first);
+        EXPECT_EQ(std::get<std::u16string>(rows[0].values[2]), std::u16string(length, u'x'));
+        EXPECT_EQ(std::get<std::u16string>(rows[0].values[5]), std::u16string(3000, u'\u4e2d'));
+        EXPECT_EQ(std::get<std::u16string>(rows[0].values[1]), u"type");
+        ExpectClean();
+    }
+    ASSERT_TRUE(Run([&] { return data_->remove(first); }).ok());
+    ASSERT_EQ(Rows().size(), 1u);
+    ExpectClean();
+}
+
+TEST_F(CardTableTest, OverlongTextFailsAndChangesNothing) {
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"keep")); }).ok());
+    const Bytes before = FileBytes();
+    Values too_long = Card(std::u16string(256, u'a'));
+    EXPECT_EQ(Run([&] { return data_->insert(too_long); }).code(), base::StatusCode::InvalidArgument);
+    Values update(7);
+    update[6] = Value(std::u16string(256, u'z'));
+    EXPECT_FALSE(Run([&] { return data_->update(Rows()[0].id, update); }).ok());
+    EXPECT_EQ(FileBytes(), before);
+    // 255 characters is the limit, not beyond it.
+    EXPECT_TRUE(Run([&] { return data_->insert(Card(std::u16string(255, u'a'))); }).ok());
+}
+
+TEST_F(CardTableTest, AbandonedStatementLeavesFileAndCountersAlone) {
+    const Bytes before = FileBytes();
+    ASSERT_TRUE(db_->beginStatement().ok());
+    ASSERT_TRUE(data_->insert(Card(u"gone", std::u16string(20000, u'm'))).ok());
+    db_->abandonStatement();
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_TRUE(Rows().empty());
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"kept")); }).ok());
+    EXPECT_EQ(std::get<std::int64_t>(Rows()[0].values[0]), 1);
+    ExpectClean();
+}
+
+TEST_F(CardTableTest, MemosOfEverySizeReadBack) {
+    const std::u16string memos[] = {u"", std::u16string(64, u'a'), std::u16string(65, u'b'), std::u16string(1908, u'c'),
+                                    std::u16string(1909, u'\u6c49'), std::u16string(100000, u'd'), u"\u4e2d\u6587 mixed"};
+    for (const auto& memo : memos) ASSERT_TRUE(Run([&] { return data_->insert(Card(u"m", memo)); }).ok());
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), std::size(memos));
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(std::get<std::u16string>(rows[i].values[5]), memos[i]) << i;
+    ExpectClean();
+}
+
+TEST_F(CardTableTest, TextIsCompressedOnlyWhereTheColumnAllowsIt) {
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"plain ascii", u"g", u"A,B,C,D")); }).ok());
+    auto table = db_->tableAt(data_->columns().empty() ? 0 : static_cast<Table*>(data_)->page());
+    ASSERT_TRUE(table.ok());
+    auto def = table.value()->definition();
+    ASSERT_TRUE(def.ok());
+    const RowId id = Rows()[0].id;
+    auto page = db_->pager().page(id.page);
+    ASSERT_TRUE(page.ok());
+    const std::uint16_t slot = page->u16(layout::data::kSlotTable);
+    const ByteView row = page->sub(slot, layout::kPageSize - slot);
+    const auto columns = def->byId();
+    auto fields = SplitRow(def.value(), columns, row);
+    ASSERT_TRUE(fields.ok());
+    const ByteView account = fields.value()[2].bytes;
+    const ByteView letter = fields.value()[6].bytes;
+    EXPECT_EQ(account.size(), 2u + 11u);  // FF FE marker, one byte per character
+    EXPECT_EQ(account.u8(0), 0xFF);
+    EXPECT_EQ(letter.size(), 2u * 7u);  // no compression on this column
+}
+
+TEST_F(CardTableTest, ThousandsOfRowsSplitTheIndexAndStayConsistent) {
+    ASSERT_TRUE(Run([&] {
+        for (int i = 0; i < 3000; ++i) BASE_RETURN_IF_ERROR(data_->insert(Card(u"acct" + std::u16string(i % 50, u'z'))));
+        return base::Status::Ok();
+    }).ok());
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3000u);
+    ASSERT_TRUE(Run([&] {
+        for (std::size_t i = 0; i < rows.size(); i += 3) BASE_RETURN_IF_ERROR(data_->remove(rows[i].id));
+        return base::Status::Ok();
+    }).ok());
+    EXPECT_EQ(Rows().size(), 2000u);
+    ExpectClean();
+}
+
+}  // namespace
+}  // namespace jet

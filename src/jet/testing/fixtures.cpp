@@ -1,0 +1,20 @@
+#include "jet/testing/fixtures.h"
+
+namespace jet::testing {
+
+std::optional<std::filesystem::path> FixtureDir() {
+#ifdef TESSARO_JET_FIXTURES
+    std::filesystem::path dir(TESSARO_JET_FIXTURES);
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return dir;
+#endif
+    return std::nullopt;
+}
+
+base::Result<std::unique_ptr<Database>> OpenFixture(const std::string& path, std::u16string_view password) {
+    auto file = OpenDiskFile(path, OpenMode::ReadOnly);
+    if (!file.ok()) return file.status();
+    return Database::Open(std::move(file.value()), password);
+}
+
+}  // namespace jet::testing
