@@ -1,28 +1,103 @@
-// Until the database engine exists, no file can be opened: every open fails, and the
-// closed store answers as a closed store does.
 #include "store/card_store.h"
 
 namespace store {
+namespace {
 
-class DatabaseConnection {};
+// Every statement the store runs; only bound values vary, and the search column is
+// one of two fixed texts.
+constexpr std::string_view kLoadAllCards = "SELECT * FROM mb_data";
+constexpr std::string_view kFindCardsByAccount = "SELECT * FROM mb_data WHERE mb_account = ?";
+constexpr std::string_view kSearchByType = "SELECT * FROM mb_data WHERE mb_type LIKE ?";
+constexpr std::string_view kSearchByAccount = "SELECT * FROM mb_data WHERE mb_account LIKE ?";
+constexpr std::string_view kInsertCard =
+    "INSERT INTO mb_data (mb_type, mb_account, mb_sn, mb_xandy, mb_text, mb_letter) VALUES (?, ?, ?, ?, ?, ?)";
+constexpr std::string_view kUpdateCard =
+    "UPDATE mb_data SET mb_type = ?, mb_account = ?, mb_sn = ?, mb_xandy = ?, mb_text = ?, mb_letter = ? "
+    "WHERE mb_account = ?";
+constexpr std::string_view kDeleteCard = "DELETE FROM mb_data WHERE ID = ?";
+constexpr std::string_view kLoadTypes = "SELECT * FROM mb_types";
+constexpr std::string_view kFindType = "SELECT * FROM mb_types WHERE mb_type = ?";
+constexpr std::string_view kInsertType = "INSERT INTO mb_types (mb_type) VALUES (?)";
+constexpr std::string_view kDeleteType = "DELETE FROM mb_types WHERE mb_type = ?";
+
+jet::Parameter Text(std::string_view text) { return std::string(text); }
+
+// The six texts of a card in the order of the insert and update statements.
+std::vector<jet::Parameter> CardValues(const SecurityCard& card) {
+    return {Text(card.type), Text(card.account), Text(card.serial), Text(card.orientation), Text(card.content),
+            Text(card.letters)};
+}
+
+SecurityCard ReadCard(const ResultSet& rows) {
+    SecurityCard card;
+    card.id = rows.readInteger("ID");
+    card.type = rows.readText("mb_type");
+    card.account = rows.readText("mb_account");
+    card.serial = rows.readText("mb_sn");
+    card.orientation = rows.readText("mb_xandy");
+    card.content = rows.readText("mb_text");
+    card.letters = rows.readText("mb_letter");
+    return card;
+}
+
+}  // namespace
 
 CardStore::CardStore() = default;
+CardStore::CardStore(DatabaseConnection::Connector connector) : connection_(std::move(connector)) {}
 CardStore::~CardStore() = default;
 
-bool CardStore::open(std::string_view, std::string_view) { return false; }
-void CardStore::close() { connection_.reset(); }
-bool CardStore::isOpen() const { return connection_ != nullptr; }
+bool CardStore::open(std::string_view path, std::string_view password) { return connection_.open(path, password); }
+void CardStore::close() { connection_.close(); }
+bool CardStore::isOpen() const { return connection_.isOpen(); }
 
-std::vector<SecurityCard> CardStore::loadAllCards() { return {}; }
-std::vector<SecurityCard> CardStore::findCardsByAccount(std::string_view) { return {}; }
-std::vector<SecurityCard> CardStore::searchCards(SearchColumn, std::string_view) { return {}; }
-bool CardStore::insertCard(const SecurityCard&) { return false; }
-bool CardStore::updateCard(std::string_view, const SecurityCard&) { return false; }
-bool CardStore::deleteCard(std::int32_t) { return false; }
+std::vector<SecurityCard> CardStore::queryCards(std::string_view statement,
+                                                const std::vector<jet::Parameter>& parameters) {
+    std::vector<SecurityCard> cards;
+    auto rows = connection_.query(statement, parameters);
+    if (!rows) return cards;
+    for (; !rows->atEnd(); rows->next()) cards.push_back(ReadCard(*rows));
+    rows->close();
+    return cards;
+}
 
-std::vector<std::string> CardStore::loadTypes() { return {}; }
-bool CardStore::typeExists(std::string_view) { return false; }
-bool CardStore::insertType(std::string_view) { return false; }
-bool CardStore::deleteType(std::string_view) { return false; }
+std::vector<std::string> CardStore::queryTypes(std::string_view statement,
+                                               const std::vector<jet::Parameter>& parameters) {
+    std::vector<std::string> types;
+    auto rows = connection_.query(statement, parameters);
+    if (!rows) return types;
+    for (; !rows->atEnd(); rows->next()) types.push_back(rows->readText("mb_type"));
+    rows->close();
+    return types;
+}
+
+std::vector<SecurityCard> CardStore::loadAllCards() { return queryCards(kLoadAllCards, {}); }
+
+std::vector<SecurityCard> CardStore::findCardsByAccount(std::string_view account) {
+    return queryCards(kFindCardsByAccount, {Text(account)});
+}
+
+std::vector<SecurityCard> CardStore::searchCards(SearchColumn column, std::string_view keyword) {
+    // The keyword's own "%" and "_" stay wildcards, as callers expect.
+    const std::string pattern = "%" + std::string(keyword) + "%";
+    return queryCards(column == SearchColumn::Type ? kSearchByType : kSearchByAccount, {Text(pattern)});
+}
+
+bool CardStore::insertCard(const SecurityCard& card) { return connection_.execute(kInsertCard, CardValues(card)); }
+
+bool CardStore::updateCard(std::string_view loaded_account, const SecurityCard& card) {
+    std::vector<jet::Parameter> values = CardValues(card);
+    values.push_back(Text(loaded_account));
+    return connection_.execute(kUpdateCard, values);
+}
+
+bool CardStore::deleteCard(std::int32_t id) { return connection_.execute(kDeleteCard, {std::int64_t{id}}); }
+
+std::vector<std::string> CardStore::loadTypes() { return queryTypes(kLoadTypes, {}); }
+
+bool CardStore::typeExists(std::string_view type) { return !queryTypes(kFindType, {Text(type)}).empty(); }
+
+bool CardStore::insertType(std::string_view type) { return connection_.execute(kInsertType, {Text(type)}); }
+
+bool CardStore::deleteType(std::string_view type) { return connection_.execute(kDeleteType, {Text(type)}); }
 
 }  // namespace store

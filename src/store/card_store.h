@@ -5,22 +5,22 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "store/database_connection.h"
 #include "store/security_card.h"
 
 namespace store {
-
-class DatabaseConnection;
 
 enum class SearchColumn { Type, Account };
 
 class CardStore {
 public:
     CardStore();
+    // Connects through `connector` instead of the database engine (tests).
+    explicit CardStore(DatabaseConnection::Connector connector);
     ~CardStore();
     CardStore(const CardStore&) = delete;
     CardStore& operator=(const CardStore&) = delete;
@@ -43,7 +43,10 @@ public:
     [[nodiscard]] bool deleteType(std::string_view type);
 
 private:
-    std::unique_ptr<DatabaseConnection> connection_;
+    std::vector<SecurityCard> queryCards(std::string_view statement, const std::vector<jet::Parameter>& parameters);
+    std::vector<std::string> queryTypes(std::string_view statement, const std::vector<jet::Parameter>& parameters);
+
+    DatabaseConnection connection_;
 };
 
 }  // namespace store

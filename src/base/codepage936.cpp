@@ -1,0 +1,113 @@
+#include "base/codepage936.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace base::cp936 {
+namespace {
+
+constexpr unsigned char kFirstLead = 0x81;
+constexpr unsigned char kLastLead = 0xFE;
+constexpr unsigned char kFirstTrail = 0x40;
+constexpr unsigned char kLastTrail = 0xFE;
+constexpr int kTrailsPerLead = kLastTrail - kFirstTrail + 1;
+constexpr char16_t kReplacement = u'?';
+// The two single bytes above ASCII that Windows' code page 936 assigns.
+constexpr unsigned char kEuroByte = 0x80;
+constexpr char16_t kEuroUnit = 0x20AC;
+constexpr unsigned char kLastByte = 0xFF;
+constexpr char16_t kLastByteUnit = 0xF8F5;
+
+constexpr std::uint16_t kDoubleByteUnits[] = {
+#include "base/codepage936_table.inc"
+};
+static_assert(std::size(kDoubleByteUnits) == (kLastLead - kFirstLead + 1) * kTrailsPerLead);
+
+bool IsLead(unsigned char byte) { return byte >= kFirstLead && byte <= kLastLead; }
+
+char16_t DecodePair(unsigned char lead, unsigned char trail) {
+    if (trail < kFirstTrail || trail > kLastTrail) return kReplacement;
+    const char16_t unit = kDoubleByteUnits[(lead - kFirstLead) * kTrailsPerLead + (trail - kFirstTrail)];
+    return unit == 0 ? kReplacement : unit;
+}
+
+// Code page 936 form of every UTF-16 unit, built once from the decoding table:
+// 0 means none (except for U+0000 itself), a value above 0xFF is a lead/trail pair.
+class EncodingTable {
+public:
+    EncodingTable() : bytes_(std::make_unique<std::array<std::uint16_t, 0x10000>>()) {
+        auto& bytes = *bytes_;
+        bytes.fill(0);
+        for (unsigned unit = 0; unit < 0x80; ++unit) bytes[unit] = static_cast<std::uint16_t>(unit);
+        bytes[kEuroUnit] = kEuroByte;
+        bytes[kLastByteUnit] = kLastByte;
+        for (int lead = kFirstLead; lead <= kLastLead; ++lead) {
+            for (int trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+                const char16_t unit = kDoubleByteUnits[(lead - kFirstLead) * kTrailsPerLead + (trail - kFirstTrail)];
+                if (unit != 0) bytes[unit] = static_cast<std::uint16_t>(lead << 8 | trail);
+            }
+        }
+    }
+    std::uint16_t operator[](char16_t unit) const { return (*bytes_)[unit]; }
+
+private:
+    std::unique_ptr<std::array<std::uint16_t, 0x10000>> bytes_;
+};
+
+const EncodingTable& Encoding() {
+    static const EncodingTable table;
+    return table;
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::u16string ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out.push_back(byte);
+        } else if (IsLead(byte)) {
+            if (i + 1 == text.size()) {
+                out.push_back(kReplacement);
+            } else {
+                out.push_back(DecodePair(byte, static_cast<unsigned char>(text[i + 1])));
+                ++i;
+            }
+        } else {
+            out.push_back(byte == kEuroByte ? kEuroUnit : kLastByteUnit);
+        }
+    }
+    return out;
+}
+
+std::string FromUtf16(std::u16string_view text) {
+    const EncodingTable& encoding = Encoding();
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            out.push_back(static_cast<char>(unit));
+            continue;
+        }
+        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+        const std::uint16_t bytes = encoding[unit];
+        if (bytes == 0) {
+            out.push_back(static_cast<char>(kReplacement));
+        } else if (bytes > 0xFF) {
+            out.push_back(static_cast<char>(bytes >> 8));
+            out.push_back(static_cast<char>(bytes & 0xFF));
+        } else {
+            out.push_back(static_cast<char>(bytes));
+        }
+    }
+    return out;
+}
+
+}  // namespace base::cp936

@@ -1,0 +1,23 @@
+#include "jet/driver_connect.h"
+
+#include "jet/connection_text.h"
+#include "jet/open_database.h"
+
+namespace jet {
+
+base::Result<std::unique_ptr<DatabaseAccess>> DriverConnect(std::string_view connection_text) {
+    return DriverConnect(connection_text, OpenDatabaseFile);
+}
+
+base::Result<std::unique_ptr<DatabaseAccess>> DriverConnect(std::string_view connection_text,
+                                                            const DatabaseOpener& opener) {
+    const auto keywords = ParseConnectionText(connection_text);
+    if (!keywords.ok()) return keywords.status();
+    const auto path = FindKeyword(keywords.value(), "DBQ");
+    if (!path || path->empty()) return base::Status::InvalidArgument("connection text names no database file (DBQ)");
+    // Other keywords (Driver, DefaultDir, FIL, ...) choose or describe this engine and
+    // change nothing here.
+    return opener(*path, FindKeyword(keywords.value(), "PWD").value_or(std::string()));
+}
+
+}  // namespace jet

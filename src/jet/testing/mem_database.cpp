@@ -1,0 +1,180 @@
+#include "jet/testing/mem_database.h"
+
+#include <algorithm>
+
+#include "jet/names.h"
+
+namespace jet::testing {
+namespace {
+
+std::string Lower(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    return lower;
+}
+
+// RowIds as a file would have them: several rows to a page.
+constexpr std::uint32_t kRowsPerPage = 16;
+RowId RowIdOf(std::size_t index) {
+    return {static_cast<std::uint32_t>(index / kRowsPerPage + 1), static_cast<std::uint8_t>(index % kRowsPerPage)};
+}
+std::size_t IndexOf(RowId row) { return (row.page - 1) * std::size_t{kRowsPerPage} + row.row; }
+
+}  // namespace
+
+MemTable::MemTable(MemDatabase& database, std::vector<ColumnInfo> columns)
+    : database_(database), columns_(std::move(columns)) {}
+
+base::Status MemTable::scan(const RowVisitor& visit) {
+    for (std::size_t i = 0; i < state_.rows.size(); ++i) {
+        if (state_.rows[i].live && !visit(RowIdOf(i), state_.rows[i].values)) break;
+    }
+    return base::Status::Ok();
+}
+
+base::Status MemTable::checkValues(const std::vector<std::optional<Value>>& values) const {
+    if (values.size() != columns_.size()) return base::Status::InvalidArgument("wrong number of values");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i] || IsNull(*values[i])) continue;
+        const ColumnInfo& column = columns_[i];
+        if (column.auto_number) return base::Status::InvalidArgument("AutoNumber column " + column.name + " is written");
+        const Value& value = *values[i];
+        if (column.type == ColumnType::Text || column.type == ColumnType::Memo) {
+            const auto* text = std::get_if<std::u16string>(&value);
+            if (!text) return base::Status::InvalidArgument("column " + column.name + " takes text");
+            if (column.type == ColumnType::Text && column.max_length != 0 && text->size() > column.max_length) {
+                return base::Status::InvalidArgument("text too long for column " + column.name);
+            }
+        } else if (column.type == ColumnType::Long && !std::holds_alternative<std::int64_t>(value)) {
+            return base::Status::InvalidArgument("column " + column.name + " takes an integer");
+        }
+    }
+    return base::Status::Ok();
+}
+
+MemTable::Row* MemTable::find(RowId row) {
+    const std::size_t index = IndexOf(row);
+    if (row.page == 0 || row.row >= kRowsPerPage || index >= state_.rows.size() || !state_.rows[index].live) {
+        return nullptr;
+    }
+    return &state_.rows[index];
+}
+
+base::Status MemTable::insert(const std::vector<std::optional<Value>>& values) {
+    BASE_RETURN_IF_ERROR(database_.beforeWrite());
+    BASE_RETURN_IF_ERROR(checkValues(values));
+    Row row;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (columns_[i].auto_number) {
+            row.values.emplace_back(state_.next_auto_number++);
+        } else {
+            row.values.push_back(values[i].value_or(Value{}));
+        }
+    }
+    state_.rows.push_back(std::move(row));
+    return base::Status::Ok();
+}
+
+base::Status MemTable::update(RowId row, const std::vector<std::optional<Value>>& values) {
+    BASE_RETURN_IF_ERROR(database_.beforeWrite());
+    BASE_RETURN_IF_ERROR(checkValues(values));
+    Row* target = find(row);
+    if (!target) return base::Status::NotFound("no such row");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i]) target->values[i] = *values[i];
+    }
+    return base::Status::Ok();
+}
+
+base::Status MemTable::remove(RowId row) {
+    BASE_RETURN_IF_ERROR(database_.beforeWrite());
+    Row* target = find(row);
+    if (!target) return base::Status::NotFound("no such row");
+    target->live = false;
+    target->values.clear();
+    return base::Status::Ok();
+}
+
+std::vector<std::vector<Value>> MemTable::rows() const {
+    std::vector<std::vector<Value>> live;
+    for (const Row& row : state_.rows) {
+        if (row.live) live.push_back(row.values);
+    }
+    return live;
+}
+
+MemTable& MemDatabase::addTable(std::string name, std::vector<ColumnInfo> columns) {
+    auto& slot = tables_[Lower(name)];
+    slot = std::make_unique<MemTable>(*this, std::move(columns));
+    return *slot;
+}
+
+base::Result<TableAccess*> MemDatabase::table(std::string_view name) {
+    const auto found = tables_.find(Lower(name));
+    if (found == tables_.end()) return base::Status::NotFound("no table " + std::string(name));
+    return static_cast<TableAccess*>(found->second.get());
+}
+
+base::Status MemDatabase::beginStatement() {
+    if (in_statement_) return base::Status::Busy("a statement is already running");
+    in_statement_ = true;
+    ++begun_;
+    for (auto& [name, table] : tables_) table->saved_ = table->state_;
+    return base::Status::Ok();
+}
+
+base::Status MemDatabase::commitStatement() {
+    if (!in_statement_) return base::Status::InvalidArgument("no statement to commit");
+    if (fail_commit_) {
+        fail_commit_ = false;
+        return base::Status::IoError("injected commit failure");
+    }
+    in_statement_ = false;
+    ++committed_;
+    for (auto& [name, table] : tables_) table->saved_.reset();
+    return base::Status::Ok();
+}
+
+void MemDatabase::abandonStatement() {
+    if (!in_statement_) return;
+    in_statement_ = false;
+    ++abandoned_;
+    for (auto& [name, table] : tables_) {
+        table->state_ = std::move(*table->saved_);
+        table->saved_.reset();
+    }
+}
+
+base::Status MemDatabase::beforeWrite() {
+    if (!in_statement_) return base::Status::InvalidArgument("write outside a statement");
+    if (writes_until_failure_ > 0 && --writes_until_failure_ == 0) return base::Status::IoError("injected write failure");
+    return base::Status::Ok();
+}
+
+namespace {
+
+class ForwardingDatabase final : public DatabaseAccess {
+public:
+    explicit ForwardingDatabase(DatabaseAccess& target) : target_(target) {}
+    base::Result<TableAccess*> table(std::string_view name) override { return target_.table(name); }
+    base::Status beginStatement() override { return target_.beginStatement(); }
+    base::Status commitStatement() override { return target_.commitStatement(); }
+    void abandonStatement() override { target_.abandonStatement(); }
+
+private:
+    DatabaseAccess& target_;
+};
+
+}  // namespace
+
+std::unique_ptr<DatabaseAccess> MemDatabase::connect() { return std::make_unique<ForwardingDatabase>(*this); }
+
+void AddCardTables(MemDatabase& database) {
+    const auto text = [](std::string name) { return ColumnInfo{std::move(name), ColumnType::Text, 255, false}; };
+    const ColumnInfo id{"ID", ColumnType::Long, 4, true};
+    database.addTable("mb_data", {id, text("mb_type"), text("mb_account"), text("mb_sn"), text("mb_xandy"),
+                                  ColumnInfo{"mb_text", ColumnType::Memo, 0, false}, text("mb_letter")});
+    database.addTable("mb_types", {id, text("mb_type")});
+}
+
+}  // namespace jet::testing

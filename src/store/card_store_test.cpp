@@ -1,0 +1,256 @@
+#include "store/card_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "jet/driver_connect.h"
+#include "jet/testing/mem_database.h"
+
+namespace store {
+namespace {
+
+constexpr const char* kPath = "C:\\run\\orbelsoft1.mdb";
+constexpr const char* kPassword = "secret";
+
+// Cards as the card editor makes them.
+SecurityCard Card(std::string type, std::string account, std::string serial = "3132") {
+    return {std::nullopt, std::move(type), std::move(account), std::move(serial), "横向字母", "41,42;43,44",
+            "A,B,C"};
+}
+
+std::vector<std::string> Accounts(const std::vector<SecurityCard>& cards) {
+    std::vector<std::string> accounts;
+    for (const auto& card : cards) accounts.push_back(card.account);
+    return accounts;
+}
+
+using Texts = std::vector<std::string>;
+
+// A store over in-memory "files": two databases at two paths, opened through the
+// engine's connection-text handling, each refusing any password but its own.
+class CardStoreTest : public ::testing::Test {
+protected:
+    CardStoreTest() : store_(connector()) {
+        jet::testing::AddCardTables(file_);
+        jet::testing::AddCardTables(other_file_);
+    }
+
+    DatabaseConnection::Connector connector() {
+        return [this](std::string_view text) {
+            return jet::DriverConnect(text, [this](const std::string& path, const std::string& password)
+                                                -> base::Result<std::unique_ptr<jet::DatabaseAccess>> {
+                jet::testing::MemDatabase* file = path == kPath ? &file_ : path == "other.mdb" ? &other_file_ : nullptr;
+                if (!file) return base::Status::NotFound("no file " + path);
+                if (password != kPassword) return base::Status::InvalidArgument("wrong password");
+                return file->connect();
+            });
+        };
+    }
+
+    void SetUp() override { ASSERT_TRUE(store_.open(kPath, kPassword)); }
+
+    void insert(const SecurityCard& card) { ASSERT_TRUE(store_.insertCard(card)); }
+
+    jet::testing::MemDatabase file_;
+    jet::testing::MemDatabase other_file_;
+    CardStore store_;
+};
+
+TEST(DatabaseConnectionText, IsBuiltKeywordByKeyword) {
+    const struct {
+        std::string path;
+        std::string password;
+        std::string expected;
+    } cases[] = {
+        {"C:\\run\\orbelsoft1.mdb", "rdx7364",
+         "DBQ=C:\\run\\orbelsoft1.mdb;DefaultDir=C:\\run;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"
+         "PWD=rdx7364;"},
+        {"orbelsoft1.mdb", "pw", "DBQ=orbelsoft1.mdb;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;PWD=pw;"},
+        {"C:\\a.mdb", "", "DBQ=C:\\a.mdb;DefaultDir=C:;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"},
+        // 0x5C as the second byte of a double-byte character is no folder separator.
+        {"C:\\卡\x95\x5C.mdb", "", "DBQ=C:\\卡\x95\x5C.mdb;DefaultDir=C:;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"},
+        {"\x95\x5C.mdb", "", "DBQ=\x95\x5C.mdb;Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"},
+        // A value that would end early or add a keyword goes in braces.
+        {"C:\\a;PWD=x\\b.mdb", "p;w}",
+         "DBQ={C:\\a;PWD=x\\b.mdb};DefaultDir={C:\\a;PWD=x};Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;"
+         "PWD={p;w}}};"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DatabaseConnection::ConnectionText(c.path, c.password), c.expected);
+}
+
+TEST_F(CardStoreTest, AFailedOpenKeepsTheOpenConnection) {
+    insert(Card("游戏", "abc"));
+    EXPECT_FALSE(store_.open(kPath, "wrong"));
+    EXPECT_FALSE(store_.open(kPath, ""));
+    EXPECT_FALSE(store_.open("C:\\run\\missing.mdb", kPassword));
+    EXPECT_TRUE(store_.isOpen());
+    EXPECT_EQ(Accounts(store_.loadAllCards()), Texts{"abc"});
+    EXPECT_TRUE(store_.insertCard(Card("游戏", "def")));
+
+    // A successful open replaces the connection.
+    ASSERT_TRUE(store_.open("other.mdb", kPassword));
+    EXPECT_TRUE(store_.loadAllCards().empty());
+}
+
+TEST_F(CardStoreTest, AClosedStoreReadsNothingAndWritesNothing) {
+    insert(Card("游戏", "abc"));
+    ASSERT_TRUE(store_.insertType("游戏"));
+    store_.close();
+    store_.close();
+    EXPECT_FALSE(store_.isOpen());
+    EXPECT_TRUE(store_.loadAllCards().empty());
+    EXPECT_TRUE(store_.findCardsByAccount("abc").empty());
+    EXPECT_TRUE(store_.searchCards(SearchColumn::Account, "a").empty());
+    EXPECT_TRUE(store_.loadTypes().empty());
+    EXPECT_FALSE(store_.typeExists("游戏"));
+    EXPECT_FALSE(store_.insertCard(Card("游戏", "x")));
+    EXPECT_FALSE(store_.updateCard("abc", Card("游戏", "x")));
+    EXPECT_FALSE(store_.deleteCard(1));
+    EXPECT_FALSE(store_.insertType("x"));
+    EXPECT_FALSE(store_.deleteType("游戏"));
+    EXPECT_FALSE(store_.open(kPath, "wrong"));
+    EXPECT_FALSE(store_.isOpen());
+}
+
+TEST_F(CardStoreTest, AnEmptyDatabaseGivesEmptyLists) {
+    EXPECT_TRUE(store_.loadAllCards().empty());
+    EXPECT_TRUE(store_.loadTypes().empty());
+    EXPECT_TRUE(store_.searchCards(SearchColumn::Type, "%").empty());
+}
+
+TEST_F(CardStoreTest, CardsComeBackAsStoredInStoreOrder) {
+    SecurityCard first = Card("网游", "玩家'一号", std::string(254, '7'));
+    first.content = std::string(5000, 'g');  // a grid far longer than any text column
+    const SecurityCard second = Card("", "b");
+    insert(first);
+    insert(second);
+    const auto cards = store_.loadAllCards();
+    ASSERT_EQ(cards.size(), 2u);
+    first.id = 1;
+    EXPECT_EQ(cards[0], first);
+    EXPECT_EQ(cards[1].id, 2);
+    EXPECT_EQ(cards[1].type, "");
+}
+
+TEST_F(CardStoreTest, AccountsAndTypesMatchWithoutRegardToCase) {
+    insert(Card("网游", "ABC"));
+    insert(Card("网游", "abcd"));
+    insert(Card("网游", "ａｂｃ"));
+    EXPECT_EQ(Accounts(store_.findCardsByAccount("abc")), (Texts{"ABC", "ａｂｃ"}));
+    EXPECT_TRUE(store_.findCardsByAccount("ab").empty());
+    ASSERT_TRUE(store_.insertType("Game"));
+    EXPECT_TRUE(store_.typeExists("GAME"));
+    EXPECT_FALSE(store_.typeExists("Gam"));
+}
+
+TEST_F(CardStoreTest, UpdateChangesEveryCardOfTheLoadedAccount) {
+    insert(Card("网游", "shared", "01"));
+    insert(Card("网游", "other", "02"));
+    insert(Card("网游", "SHARED", "03"));
+    ASSERT_TRUE(store_.updateCard("shared", Card("新类型", "renamed", "99")));
+    const auto cards = store_.loadAllCards();
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(Accounts(cards), (Texts{"renamed", "other", "renamed"}));
+    EXPECT_EQ(cards[0].serial, "99");
+    EXPECT_EQ(cards[2].type, "新类型");
+    EXPECT_EQ(cards[2].id, 3);  // the identity stays
+    EXPECT_TRUE(store_.findCardsByAccount("shared").empty());
+    EXPECT_EQ(store_.findCardsByAccount("renamed").size(), 2u);
+    // An account that no longer exists changes nothing, and that is no failure.
+    EXPECT_TRUE(store_.updateCard("shared", Card("x", "y")));
+    EXPECT_EQ(store_.loadAllCards(), cards);
+}
+
+TEST_F(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
+    insert(Card("网游", "abc"));
+    const auto before = store_.loadAllCards();
+    std::string chinese_255;
+    for (int i = 0; i < 255; ++i) chinese_255 += "卡";
+    const SecurityCard too_long[] = {
+        Card("网游", "new", std::string(256, '7')),  // a scrambled serial of 128 bytes
+        Card("网游", chinese_255 + "x"),
+        Card(std::string(300, 't'), "new"),
+    };
+    for (const auto& card : too_long) {
+        EXPECT_FALSE(store_.insertCard(card));
+        EXPECT_FALSE(store_.updateCard("abc", card));
+    }
+    EXPECT_EQ(store_.loadAllCards(), before);
+    EXPECT_FALSE(store_.insertType(std::string(256, 't')));
+    EXPECT_TRUE(store_.loadTypes().empty());
+    // 255 characters, 510 bytes, fit.
+    EXPECT_TRUE(store_.insertCard(Card("网游", chinese_255)));
+}
+
+TEST_F(CardStoreTest, ApostrophesAreOrdinaryCharacters) {
+    insert(Card("it's", "O'Brien"));
+    insert(Card("plain", "x' OR '1'='1"));
+    EXPECT_EQ(Accounts(store_.findCardsByAccount("o'brien")), Texts{"O'Brien"});
+    EXPECT_EQ(Accounts(store_.searchCards(SearchColumn::Type, "'")), Texts{"O'Brien"});
+    EXPECT_EQ(Accounts(store_.searchCards(SearchColumn::Account, "' OR '")), Texts{"x' OR '1'='1"});
+    EXPECT_TRUE(store_.findCardsByAccount("' OR '1'='1").empty());
+    ASSERT_TRUE(store_.insertType("it's"));
+    EXPECT_TRUE(store_.typeExists("IT'S"));
+    ASSERT_TRUE(store_.deleteType("it's"));
+    EXPECT_TRUE(store_.loadTypes().empty());
+}
+
+TEST_F(CardStoreTest, SearchKeywordsActAsPatterns) {
+    insert(Card("网游", "Alpha"));
+    insert(Card("网游", ""));
+    insert(Card("银行", "beta_1"));
+    insert(Card("网游", "50%off"));
+    // A row written by another program may hold null.
+    std::vector<jet::Parameter> null_row{std::string("3132")};
+    auto access = file_.connect();
+    ASSERT_TRUE(jet::ExecuteStatement(*access, "INSERT INTO mb_data (mb_sn) VALUES (?)", null_row).ok());
+
+    const struct {
+        SearchColumn column;
+        std::string keyword;
+        Texts accounts;
+    } cases[] = {
+        {SearchColumn::Account, "ALP", {"Alpha"}},
+        {SearchColumn::Account, "_", {"Alpha", "beta_1", "50%off"}},
+        {SearchColumn::Account, "%", {"Alpha", "", "beta_1", "50%off"}},
+        {SearchColumn::Account, "", {"Alpha", "", "beta_1", "50%off"}},
+        {SearchColumn::Account, "a_1", {"beta_1"}},
+        {SearchColumn::Account, "0%f", {"50%off"}},
+        {SearchColumn::Account, "zzz", {}},
+        {SearchColumn::Type, "银", {"beta_1"}},
+        {SearchColumn::Type, "游", {"Alpha", "", "50%off"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Accounts(store_.searchCards(c.column, c.keyword)), c.accounts) << c.keyword;
+    }
+}
+
+TEST_F(CardStoreTest, DeletingACardByItsId) {
+    insert(Card("网游", "a"));
+    insert(Card("网游", "b"));
+    EXPECT_TRUE(store_.deleteCard(99));
+    EXPECT_TRUE(store_.deleteCard(-1));
+    EXPECT_EQ(Accounts(store_.loadAllCards()), (Texts{"a", "b"}));
+    EXPECT_TRUE(store_.deleteCard(1));
+    EXPECT_EQ(Accounts(store_.loadAllCards()), Texts{"b"});
+    insert(Card("网游", "c"));
+    EXPECT_EQ(store_.loadAllCards().back().id, 3);  // numbers are never reused
+}
+
+TEST_F(CardStoreTest, DeletingATypeLeavesItsCards) {
+    for (const char* type : {"网游", "银行", "WANGYOU"}) ASSERT_TRUE(store_.insertType(type));
+    insert(Card("网游", "a"));
+    EXPECT_EQ(store_.loadTypes(), (Texts{"网游", "银行", "WANGYOU"}));
+    ASSERT_TRUE(store_.deleteType("wangyou"));
+    ASSERT_TRUE(store_.deleteType("网游"));
+    EXPECT_TRUE(store_.deleteType("unknown"));
+    EXPECT_EQ(store_.loadTypes(), Texts{"银行"});
+    const auto cards = store_.loadAllCards();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].type, "网游");
+}
+
+}  // namespace
+}  // namespace store
