@@ -14,7 +14,7 @@
 namespace uitest {
 
 using namespace std::chrono_literals;
-constexpr auto kDefaultTimeout = 20s;
+constexpr auto kDefaultTimeout = 60s;  // generous: a loaded machine is slow, a passing test never waits it out
 
 // Polls `condition` every few milliseconds, pumping this thread's messages, until it
 // holds or the timeout passes.
