@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "base/codepage936.h"
-#include "base/split_text.h"
 #include "base/utf8.h"
 #include "card_csv.h"
 #include "lookup/letter_orientation.h"

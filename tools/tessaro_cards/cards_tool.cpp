@@ -1,5 +1,6 @@
 #include "cards_tool.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -7,13 +8,13 @@
 #include <set>
 #include <sstream>
 
+#include "base/codepage936.h"
 #include "base/split_text.h"
 #include "base/utf8.h"
 #include "build_settings.h"
 #include "card_transfer.h"
 #include "jet/file.h"
 #include "jet/template_builder.h"
-#include "base/codepage936.h"
 #include "lookup/card_grid.h"
 #include "lookup/letter_orientation.h"
 #include "store/card_store.h"
