@@ -16,12 +16,17 @@ CardValidation Failed(std::string_view message, EditorField focus, bool clear_fi
 
 }  // namespace
 
-CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store) {
+CardValidation ValidateCardFields(const CardEditorInput& input) {
     if (!input.type) return Failed(kNoType, EditorField::Type);
     // Byte for byte and untrimmed: an account of blanks is an account.
     if (input.account.empty() || input.account == kAccountPrompt) return Failed(kNoAccount, EditorField::Account, true);
     if (input.serial.empty() || input.serial == kSerialPrompt) return Failed(kNoSerial, EditorField::Serial, true);
     if (input.content.empty()) return Failed(kNoContent, EditorField::Content);
+    return CardValidation::Passed();
+}
+
+CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store) {
+    if (CardValidation fields = ValidateCardFields(input); !fields.ok) return fields;
     if (mode == CardEditorMode::Add && !store.findCardsByAccount(input.account).empty()) {
         return Failed(std::string(kAccountExistsBefore) + input.account + std::string(kAccountExistsAfter),
                       EditorField::None);

@@ -38,6 +38,9 @@ struct CardValidation {
 inline constexpr std::string_view kAccountPrompt = "请输入密保卡帐号或其他标题！";
 inline constexpr std::string_view kSerialPrompt = "请输入密保卡的序列号！";
 
+// The checks of the boxes alone (type, account, serial, grid), which need no store.
+[[nodiscard]] CardValidation ValidateCardFields(const CardEditorInput& input);
+
 // Stops at the first failing check; in add mode the account must not be stored yet
 // (by the store's comparison, so letter case does not make an account new).
 [[nodiscard]] CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store);

@@ -86,10 +86,9 @@ void CheckRecord(const CsvRecord& csv, ImportPlan& plan) {
     record.letters = texts[kLetters];
     record.grid = WithCrLf(texts[kGrid]);
     // The editor's own checks; an account already stored is skipped later, not refused.
-    store::CardStore no_store;
     const store::CardEditorInput input{record.type.empty() ? std::nullopt : std::optional(record.type), record.account,
                                        record.serial, record.grid};
-    const store::CardValidation validation = store::ValidateCardInput(input, store::CardEditorMode::Edit, no_store);
+    const store::CardValidation validation = store::ValidateCardFields(input);
     if (!validation.ok) return problem(validation.message);
     record.orientation = StoredOrientation(texts[kOrientation]);
     if (record.orientation.empty()) {

@@ -359,7 +359,7 @@ private:
         store::CardEditorInput input{type_selected ? type : std::nullopt, *account, *serial, *grid};
         // A missing database holds no accounts yet: check the rest before creating it.
         const store::CardValidation validation =
-            store::ValidateCardInput(input, exists ? store::CardEditorMode::Add : store::CardEditorMode::Edit, store_);
+            exists ? store::ValidateCardInput(input, store::CardEditorMode::Add, store_) : store::ValidateCardFields(input);
         if (!validation.ok) return problemCp936(validation.message);
         if (!exists && !createDatabase()) return kExitProblem;
         if (create_type && !store_.typeExists(*type)) {
