@@ -1,0 +1,37 @@
+#include "store/card_validation.h"
+
+namespace store {
+namespace {
+
+constexpr std::string_view kNoType = "请选择密保类型！（如果没有可以自己创建！）";
+constexpr std::string_view kNoAccount = "请输入密保帐号！";
+constexpr std::string_view kNoSerial = "请输入密保序列号！";
+constexpr std::string_view kNoContent = "请输入密保卡内容。(请按格式添加您的密保卡内容)";
+constexpr std::string_view kAccountExistsBefore = "帐号/标题： [";
+constexpr std::string_view kAccountExistsAfter = "]已经存在！";
+
+CardValidation Failed(std::string_view message, EditorField focus, bool clear_field = false) {
+    return {false, std::string(message), focus, clear_field};
+}
+
+}  // namespace
+
+CardValidation ValidateCardFields(const CardEditorInput& input) {
+    if (!input.type) return Failed(kNoType, EditorField::Type);
+    // Byte for byte and untrimmed: an account of blanks is an account.
+    if (input.account.empty() || input.account == kAccountPrompt) return Failed(kNoAccount, EditorField::Account, true);
+    if (input.serial.empty() || input.serial == kSerialPrompt) return Failed(kNoSerial, EditorField::Serial, true);
+    if (input.content.empty()) return Failed(kNoContent, EditorField::Content);
+    return CardValidation::Passed();
+}
+
+CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store) {
+    if (CardValidation fields = ValidateCardFields(input); !fields.ok) return fields;
+    if (mode == CardEditorMode::Add && !store.findCardsByAccount(input.account).empty()) {
+        return Failed(std::string(kAccountExistsBefore) + input.account + std::string(kAccountExistsAfter),
+                      EditorField::None);
+    }
+    return CardValidation::Passed();
+}
+
+}  // namespace store

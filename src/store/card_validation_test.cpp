@@ -1,0 +1,65 @@
+#include "store/card_validation.h"
+
+#include <gtest/gtest.h>
+
+#include "jet/driver_connect.h"
+#include "jet/testing/mem_database.h"
+
+namespace store {
+namespace {
+
+class CardValidationTest : public ::testing::Test {
+protected:
+    CardValidationTest()
+        : store_([this](std::string_view text) {
+              return jet::DriverConnect(text, [this](const std::string&, const std::string&) { return file_.connect(); });
+          }) {
+        jet::testing::AddCardTables(file_);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(store_.open("cards.mdb", ""));
+        ASSERT_TRUE(store_.insertCard({std::nullopt, "网游", "ABC", "x", "横向字母", "y", "A"}));
+    }
+
+    jet::testing::MemDatabase file_;
+    CardStore store_;
+};
+
+TEST_F(CardValidationTest, StopsAtTheFirstFailingCheckInTheEditorsOrder) {
+    const CardEditorInput good{"网游", "new", "123", "1-2"};
+    const struct {
+        CardEditorInput input;
+        CardEditorMode mode;
+        std::string message;
+        EditorField focus;
+        bool clear;
+    } cases[] = {
+        // Nothing filled in: the type is asked for first.
+        {{std::nullopt, "", "", ""}, CardEditorMode::Add, "请选择密保类型！（如果没有可以自己创建！）", EditorField::Type, false},
+        {{"网游", "", "", ""}, CardEditorMode::Add, "请输入密保帐号！", EditorField::Account, true},
+        {{"网游", std::string(kAccountPrompt), "1", "1"}, CardEditorMode::Add, "请输入密保帐号！", EditorField::Account, true},
+        {{"网游", "a", "", "1"}, CardEditorMode::Edit, "请输入密保序列号！", EditorField::Serial, true},
+        {{"网游", "a", std::string(kSerialPrompt), "1"}, CardEditorMode::Add, "请输入密保序列号！", EditorField::Serial, true},
+        {{"网游", "a", "1", ""}, CardEditorMode::Add, "请输入密保卡内容。(请按格式添加您的密保卡内容)", EditorField::Content, false},
+        // The store's comparison ignores letter case.
+        {{"网游", "abc", "1", "1"}, CardEditorMode::Add, "帐号/标题： [abc]已经存在！", EditorField::None, false},
+    };
+    for (const auto& c : cases) {
+        const CardValidation result = ValidateCardInput(c.input, c.mode, store_);
+        EXPECT_FALSE(result.ok) << c.message;
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.focus, c.focus) << c.message;
+        EXPECT_EQ(result.clearField, c.clear) << c.message;
+    }
+    EXPECT_TRUE(ValidateCardInput(good, CardEditorMode::Add, store_).ok);
+}
+
+TEST_F(CardValidationTest, EditModeAndUntrimmedTextsPass) {
+    EXPECT_TRUE(ValidateCardInput({"网游", "ABC", "1", "1"}, CardEditorMode::Edit, store_).ok);
+    // Blanks are text; the prompt with a blank added is not the prompt.
+    EXPECT_TRUE(ValidateCardInput({"", "  ", std::string(kSerialPrompt) + " ", "-"}, CardEditorMode::Add, store_).ok);
+}
+
+}  // namespace
+}  // namespace store

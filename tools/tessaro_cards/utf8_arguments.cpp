@@ -1,0 +1,11 @@
+#include "utf8_arguments.h"
+
+namespace cards {
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
+
+void PrepareUtf8Output() {}
+
+}  // namespace cards
