@@ -1,6 +1,7 @@
 #include "jet/check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -94,6 +95,7 @@ private:
         }
 
         const auto columns = def.byId();
+        highest_auto_.assign(columns.size(), INT64_MIN);
         std::vector<std::vector<Bytes>> expected(def.real_indexes.size());
         std::vector<bool> verifiable(def.real_indexes.size(), true);
         std::uint32_t live = 0;
@@ -163,6 +165,9 @@ private:
                         values.push_back(std::move(v.value()));
                     }
                 }
+                for (std::size_t c = 0; c < columns.size(); ++c) {
+                    if (auto* n = std::get_if<std::int64_t>(&values[c])) highest_auto_[c] = std::max(highest_auto_[c], *n);
+                }
                 for (std::size_t r = 0; r < def.real_indexes.size(); ++r) {
                     const auto& index = def.real_indexes[r];
                     bool all_null = true;
@@ -179,6 +184,12 @@ private:
                     }
                     expected[r].push_back(MakeLeafEntry(key.value(), {p, static_cast<std::uint8_t>(i)}));
                 }
+            }
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c]->autoNumber() && columns[c]->type_code == layout::type::kLong &&
+                highest_auto_[c] > static_cast<std::int32_t>(def.last_auto_number)) {
+                problem(name + ": an AutoNumber value lies above the recorded last one; it would be handed out again");
             }
         }
         if (live != def.row_count) {
@@ -230,6 +241,7 @@ private:
     Pager& pager_;
     CheckReport report_;
     std::map<std::uint32_t, std::string> owners_;
+    std::vector<std::int64_t> highest_auto_;
 };
 
 }  // namespace

@@ -38,10 +38,19 @@ base::Result<std::vector<Slot>> ReadSlots(ByteView page) {
 }
 
 base::Result<Slot> ReadSlot(ByteView page, std::uint8_t row) {
-    auto slots = ReadSlots(page);
-    if (!slots.ok()) return slots.status();
-    if (row >= slots->size()) return base::Status::Corrupt("row " + std::to_string(row) + " is not on its page");
-    return slots.value()[row];
+    if (page.size() != layout::kPageSize) return base::Status::Corrupt("data page of wrong size");
+    const std::size_t count = page.u16(d::kRowCount);
+    if (count > d::kMaxRows + 1 || SlotPosition(count) > layout::kPageSize) {
+        return base::Status::Corrupt("data page row count " + std::to_string(count) + " out of range");
+    }
+    if (row >= count) return base::Status::Corrupt("row " + std::to_string(row) + " is not on its page");
+    const std::uint16_t raw = page.u16(SlotPosition(row));
+    const std::size_t start = raw & d::kSlotOffsetMask;
+    const std::size_t end = row == 0 ? layout::kPageSize : (page.u16(SlotPosition(row - 1u)) & d::kSlotOffsetMask);
+    if (start < SlotPosition(count) || start > end) {
+        return base::Status::Corrupt("row " + std::to_string(row) + " has a bad offset");
+    }
+    return Slot{raw, static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)};
 }
 
 std::uint32_t PageOwner(ByteView page) { return page.u32(d::kOwner); }

@@ -266,6 +266,27 @@ base::Result<bool> IndexInsert(const IndexWriteContext& ctx, ByteView key, RowId
     return is_new;
 }
 
+base::Result<bool> IndexHasKey(Pager& pager, std::uint32_t root, ByteView key) {
+    // The smallest entry with this key sorts at or after key + row id 0.
+    const Bytes target = MakeLeafEntry(key, RowId{0, 0});
+    std::vector<std::uint32_t> path;
+    std::vector<IndexPage> pages;
+    BASE_RETURN_IF_ERROR(Descend(pager, root, target, path, pages));
+    IndexPage leaf = pages.back();
+    std::set<std::uint32_t> visited{path.back()};
+    while (true) {
+        for (const auto& e : leaf.entries) {
+            if (Less(ByteView(e), ByteView(target))) continue;
+            return e.size() == target.size() && std::equal(e.begin(), e.end() - ix::kRowIdSize, target.begin());
+        }
+        // Past this leaf's last entry: the next leaf holds the next greater entries.
+        if (leaf.next == 0 || !visited.insert(leaf.next).second || visited.size() > pager.pageCount()) return false;
+        auto next = LoadIndexPage(pager, leaf.next);
+        if (!next.ok()) return next.status();
+        leaf = std::move(next.value());
+    }
+}
+
 base::Status IndexRemove(const IndexWriteContext& ctx, ByteView key, RowId row) {
     const Bytes entry = MakeLeafEntry(key, row);
     std::vector<std::uint32_t> path;

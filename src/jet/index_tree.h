@@ -46,6 +46,8 @@ struct IndexWriteContext {
 
 // Adds (key, row); returns whether the key was new to the index (for the statistic).
 [[nodiscard]] base::Result<bool> IndexInsert(const IndexWriteContext& ctx, ByteView key, RowId row);
+// Whether any entry has exactly these key bytes (whatever its row).
+[[nodiscard]] base::Result<bool> IndexHasKey(Pager& pager, std::uint32_t root, ByteView key);
 [[nodiscard]] base::Status IndexRemove(const IndexWriteContext& ctx, ByteView key, RowId row);
 
 }  // namespace jet

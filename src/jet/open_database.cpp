@@ -1,20 +1,16 @@
 #include "jet/open_database.h"
 
+#include "base/codepage936.h"
 #include "jet/database.h"
 
 namespace jet {
 
 base::Result<std::unique_ptr<DatabaseAccess>> OpenDatabaseFile(const std::string& path, const std::string& password) {
     auto file = OpenDiskFile(path, OpenMode::ReadWrite);
+    // A file we may not change still reads; writes then fail when they commit.
+    if (!file.ok()) file = OpenDiskFile(path, OpenMode::ReadOnly);
     if (!file.ok()) return file.status();
-    // Passwords are compared unit by unit; the code page 936 bytes of an ASCII
-    // password are its UTF-16 units.
-    std::u16string wide;
-    for (unsigned char c : password) {
-        if (c >= 0x80) return base::Status::Unsupported("non-ASCII database passwords are not supported yet");
-        wide.push_back(c);
-    }
-    auto db = Database::Open(std::move(file.value()), wide);
+    auto db = Database::Open(std::move(file.value()), base::cp936::ToUtf16(password));
     if (!db.ok()) return db.status();
     return std::unique_ptr<DatabaseAccess>(std::move(db.value()));
 }

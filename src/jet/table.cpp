@@ -1,6 +1,7 @@
 #include "jet/table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "jet/data_page.h"
@@ -61,10 +62,13 @@ base::Result<std::unique_ptr<Table>> Table::Load(Pager& pager, std::uint32_t glo
 }
 
 base::Result<std::vector<Value>> Table::decode(const TableDef& def, ByteView row) {
-    const auto columns = def.byId();
+    return decode(def, def.byId(), PagerLongValueFetcher(pager_), row);
+}
+
+base::Result<std::vector<Value>> Table::decode(const TableDef& def, const std::vector<const ColumnDef*>& columns,
+                                               const LongValueRowFetcher& fetch, ByteView row) {
     auto fields = SplitRow(def, columns, row);
     if (!fields.ok()) return fields.status();
-    const auto fetch = PagerLongValueFetcher(pager_);
     std::vector<Value> values;
     values.reserve(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -106,6 +110,8 @@ base::Status Table::scan(const RowVisitor& visit) {
     if (!def.ok()) return def.status();
     auto pages = ReadUsageMap(pager_, def->owned_map);
     if (!pages.ok()) return pages.status();
+    const auto columns = def->byId();
+    const auto fetch = PagerLongValueFetcher(pager_);
     for (std::uint32_t number : pages.value()) {
         auto page = pager_.page(number);
         if (!page.ok()) return page.status();
@@ -117,9 +123,13 @@ base::Status Table::scan(const RowVisitor& visit) {
             const Slot& slot = slots.value()[i];
             if (slot.hidden() || slot.length() == 0) continue;
             const RowId id{number, static_cast<std::uint8_t>(i)};
-            auto at = locate(def.value(), id);
-            if (!at.ok()) return at.status();
-            auto values = decode(def.value(), at->bytes);
+            ByteView bytes = page->sub(slot.start, slot.length());
+            if (slot.pointer()) {
+                auto at = locate(def.value(), id);
+                if (!at.ok()) return at.status();
+                bytes = at->bytes;
+            }
+            auto values = decode(def.value(), columns, fetch, bytes);
             if (!values.ok()) return values.status();
             if (!visit(id, values.value())) return base::Status::Ok();
         }
@@ -158,6 +168,14 @@ base::Result<RowId> Table::placeRow(const TableDef& def, ByteView row, std::uint
     return RowId{number.value(), *added};
 }
 
+base::Status Table::checkUnique(const RealIndexDef& index, ByteView key) {
+    if (!index.unique()) return base::Status::Ok();
+    auto taken = IndexHasKey(pager_, index.root_page, key);
+    if (!taken.ok()) return taken.status();
+    if (taken.value()) return base::Status::InvalidArgument("the value would repeat a key of a unique index");
+    return base::Status::Ok();
+}
+
 base::Status Table::setCounter(std::size_t offset, std::uint32_t value) {
     Bytes bytes(4);
     PutU32(bytes, 0, value);
@@ -179,18 +197,22 @@ base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& gi
         if (given[i]) {
             values[i] = *given[i];
         } else if (columns[i]->autoNumber() && columns[i]->type_code == layout::type::kLong) {
-            values[i] = std::int64_t{static_cast<std::int32_t>(last_auto + static_cast<std::uint32_t>(def->auto_increment))};
+            const std::int64_t next = std::int64_t{static_cast<std::int32_t>(last_auto)} + def->auto_increment;
+            if (next > INT32_MAX || next < 1) return base::Status::Unsupported("AutoNumber values are used up");
+            values[i] = next;
         }
         BASE_RETURN_IF_ERROR(CheckValue(*columns[i], values[i]));
         if (columns[i]->autoNumber() && !IsNull(values[i])) {
             last_auto = std::max(last_auto, static_cast<std::uint32_t>(std::get<std::int64_t>(values[i])));
         }
     }
-    // Keys first: a value no key can be built for fails before anything is written.
+    // Keys first: a value no key can be built for, or a key a unique index already
+    // holds, fails before anything is written.
     std::vector<Bytes> keys;
     for (const auto& index : def->real_indexes) {
         auto key = EncodeIndexKey(def.value(), index, values);
         if (!key.ok()) return key.status();
+        BASE_RETURN_IF_ERROR(checkUnique(index, key.value()));
         keys.push_back(std::move(key.value()));
     }
     std::vector<FieldBytes> fields(columns.size());
@@ -263,12 +285,14 @@ base::Status Table::update(RowId row, const std::vector<std::optional<Value>>& g
         auto new_key = EncodeIndexKey(def.value(), index, values);
         if (!old_key.ok()) return old_key.status();
         if (!new_key.ok()) return new_key.status();
+        if (old_key.value() != new_key.value()) BASE_RETURN_IF_ERROR(checkUnique(index, new_key.value()));
         old_keys.push_back(std::move(old_key.value()));
         new_keys.push_back(std::move(new_key.value()));
     }
     std::vector<FieldBytes> fields(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (IsLongValue(*columns[i]) && !given[i]) {
+        // An unchanged long value keeps its storage rather than leaving a copy behind.
+        if (IsLongValue(*columns[i]) && (!given[i] || values[i] == old_values.value()[i])) {
             const RowField& old = old_fields.value()[i];
             fields[i] = {old.present, old.bytes.copy()};
         } else if (IsLongValue(*columns[i]) && !IsNull(values[i])) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "jet/long_value.h"
 #include "jet/pager.h"
 #include "jet/table_access.h"
 #include "jet/table_def.h"
@@ -42,6 +43,9 @@ private:
     base::Result<Located> locate(const TableDef& def, RowId row);
     base::Result<RowId> placeRow(const TableDef& def, ByteView row, std::uint16_t flags);
     base::Result<std::vector<Value>> decode(const TableDef& def, ByteView row);
+    base::Result<std::vector<Value>> decode(const TableDef& def, const std::vector<const ColumnDef*>& columns,
+                                            const LongValueRowFetcher& fetch, ByteView row);
+    base::Status checkUnique(const RealIndexDef& index, ByteView key);
     base::Status setCounter(std::size_t offset, std::uint32_t value);
 
     Pager& pager_;

@@ -110,6 +110,17 @@ TEST_F(CardTableTest, UpdatesInPlaceAndMovesGrowingRows) {
     ExpectClean();
 }
 
+TEST_F(CardTableTest, RewritingTheSameMemoAddsNoPages) {
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"a", std::u16string(5000, u'q'))); }).ok());
+    const std::uint32_t pages = db_->pager().pageCount();
+    Values same(7);
+    same[5] = Value(std::u16string(5000, u'q'));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Run([&] { return data_->update(Rows()[0].id, same); }).ok());
+    EXPECT_EQ(db_->pager().pageCount(), pages);
+    EXPECT_EQ(std::get<std::u16string>(Rows()[0].values[5]), std::u16string(5000, u'q'));
+    ExpectClean();
+}
+
 TEST_F(CardTableTest, OverlongTextFailsAndChangesNothing) {
     ASSERT_TRUE(Run([&] { return data_->insert(Card(u"keep")); }).ok());
     const Bytes before = FileBytes();
@@ -121,6 +132,21 @@ TEST_F(CardTableTest, OverlongTextFailsAndChangesNothing) {
     EXPECT_EQ(FileBytes(), before);
     // 255 characters is the limit, not beyond it.
     EXPECT_TRUE(Run([&] { return data_->insert(Card(std::u16string(255, u'a'))); }).ok());
+}
+
+TEST_F(CardTableTest, PrimaryKeyRefusesARepeatedId) {
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"one")); }).ok());
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"two")); }).ok());
+    const Bytes before = FileBytes();
+    Values repeat = Card(u"again");
+    repeat[0] = Value(std::int64_t{1});
+    EXPECT_EQ(Run([&] { return data_->insert(repeat); }).code(), base::StatusCode::InvalidArgument);
+    EXPECT_EQ(FileBytes(), before);
+    repeat[0] = Value(std::int64_t{10});
+    ASSERT_TRUE(Run([&] { return data_->insert(repeat); }).ok());
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"after")); }).ok());
+    EXPECT_EQ(std::get<std::int64_t>(Rows().back().values[0]), 11);
+    ExpectClean();
 }
 
 TEST_F(CardTableTest, AbandonedStatementLeavesFileAndCountersAlone) {

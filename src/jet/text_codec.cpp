@@ -18,6 +18,7 @@ std::u16string DecodeUtf16(ByteView bytes) {
 std::u16string DecodeText(ByteView stored) {
     if (stored.size() <= 2 || stored.u8(0) != kMarker0 || stored.u8(1) != kMarker1) return DecodeUtf16(stored);
     std::u16string text;
+    text.reserve(stored.size());
     bool compressed = true;
     std::size_t i = 2;
     while (i < stored.size()) {

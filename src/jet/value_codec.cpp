@@ -54,6 +54,7 @@ base::Status Invalid(const ColumnDef& c, const char* why) {
 
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
+    out.reserve(text.size() * 3);
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t cp = text[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {

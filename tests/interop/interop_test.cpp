@@ -1,7 +1,7 @@
-// Files this engine writes, read by an independent reader (mdbtools): the template,
-// and a file after thousands of mixed inserts, growing updates and deletes. At every
-// checkpoint mdb-export must report exactly the rows our engine reports, and the
-// structural check (jetdb check) must pass.
+// Files this engine writes, read by independent readers (mdbtools; mdb-reader when
+// `npm ci` has installed it here): the template, and a file after thousands of mixed
+// inserts, growing updates and deletes. At every checkpoint both must report exactly
+// the rows our engine reports, and the structural check (jetdb check) must pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,8 @@
 #include "csv_dump.h"
 #include "jet/check.h"
 #include "jet/database.h"
+#include "jet/driver_connect.h"
+#include "jet/statement_executor.h"
 #include "jet/table.h"
 #include "jet/template_builder.h"
 
@@ -56,6 +58,7 @@ class Interop : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!RunCommand("mdb-export --version > /dev/null 2>&1")) GTEST_SKIP() << "mdbtools not installed";
+        if (!HaveMdbReader()) std::printf("note: mdb-reader not installed (npm ci in tests/interop); mdbtools only\n");
         dir_ = std::filesystem::temp_directory_path() / ("jet_interop_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
     }
@@ -71,6 +74,19 @@ protected:
         return path;
     }
 
+    static bool HaveMdbReader() {
+        static const bool present = std::filesystem::exists(std::filesystem::path(INTEROP_DIR) / "node_modules" / "mdb-reader") &&
+                                    RunCommand("node --version > /dev/null 2>&1").has_value();
+        return present;
+    }
+
+    static void CompareRecords(const std::string& ours, const std::string& theirs) {
+        const auto a = SortedRecords(ours);
+        const auto b = SortedRecords(theirs);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "record " << i;
+    }
+
     void ExpectSameAsMdbtools(jet::Database& db, const std::string& path) {
         EXPECT_TRUE(RunCommand(std::string(JETDB_PATH) + " --password pw '" + path + "' check > /dev/null"))
             << "jetdb check failed on " << path;
@@ -83,10 +99,13 @@ protected:
             ASSERT_TRUE(jetdb::DumpCsv(*t.value(), ours, {.quote_empty_text = false}).ok());
             auto theirs = RunCommand("mdb-export '" + path + "' " + table);
             ASSERT_TRUE(theirs.has_value());
-            const auto a = SortedRecords(ours.str());
-            const auto b = SortedRecords(*theirs);
-            ASSERT_EQ(a.size(), b.size());
-            for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "record " << i;
+            CompareRecords(ours.str(), *theirs);
+            if (!HaveMdbReader()) continue;
+            std::ostringstream exact;
+            ASSERT_TRUE(jetdb::DumpCsv(*t.value(), exact).ok());
+            auto node = RunCommand("node '" + std::string(INTEROP_DIR) + "/read_mdb.mjs' '" + path + "' " + table);
+            ASSERT_TRUE(node.has_value()) << "mdb-reader failed on " << path;
+            CompareRecords(exact.str(), *node);
         }
     }
 
@@ -107,6 +126,17 @@ TEST_F(Interop, TemplateSchemaAndPropertiesAsMdbtoolsReadsThem) {
     EXPECT_NE(schema->find("CREATE TABLE [mb_types]\n (\n\t[ID]\t\t\tLong Integer, \n\t[mb_type]\t\t\tText (255)\n);"),
               std::string::npos);
     EXPECT_EQ(RunCommand("mdb-tables -1 '" + path + "'"), "mb_data\nmb_types\n");
+    // Keys and AutoNumber as mdbtools translates them for another database.
+    auto translated = RunCommand("mdb-schema --indexes '" + path + "' postgres 2>/dev/null");
+    ASSERT_TRUE(translated.has_value());
+    for (const char* table : {"mb_data", "mb_types"}) {
+        EXPECT_NE(translated->find(std::string("CREATE TABLE IF NOT EXISTS \"") + table + "\"\n (\n\t\"id\"\t\t\tSERIAL, "),
+                  std::string::npos)
+            << *translated;
+        EXPECT_NE(translated->find(std::string("ALTER TABLE \"") + table + "\" ADD CONSTRAINT \"" + table +
+                                   "_pkey\" PRIMARY KEY (\"id\");"),
+                  std::string::npos);
+    }
 
     auto props = RunCommand("mdb-prop '" + path + "' mb_data");
     ASSERT_TRUE(props.has_value());
@@ -124,6 +154,32 @@ TEST_F(Interop, TemplateSchemaAndPropertiesAsMdbtoolsReadsThem) {
     auto db = jet::Database::Open(std::make_unique<jet::MemFile>(bytes.value()), u"pw");
     ASSERT_TRUE(db.ok());
     ExpectSameAsMdbtools(*db.value(), path);
+}
+
+// The driver-style entry on a real file: code page 936 texts in, UTF-16 stored, read
+// back by mdbtools; a wrong password is refused.
+TEST_F(Interop, DriverConnectWritesWhatMdbtoolsReads) {
+    auto bytes = jet::BuildTemplate(u"pw");
+    ASSERT_TRUE(bytes.ok());
+    const std::string path = Save(bytes.value(), "driver.mdb");
+    EXPECT_FALSE(jet::DriverConnect("DBQ=" + path + ";Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;PWD=nope;").ok());
+    auto db = jet::DriverConnect("DBQ=" + path + ";Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;PWD=pw;");
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    const std::vector<jet::Parameter> card = {std::string("游戏"), std::string("ABC"), std::string("12"),
+                                              std::string("横向字母"), std::string("A1-B2"), std::string("A,B")};
+    ASSERT_TRUE(jet::ExecuteStatement(*db.value(),
+                                      "INSERT INTO mb_data (mb_type, mb_account, mb_sn, mb_xandy, mb_text, mb_letter) "
+                                      "VALUES (?, ?, ?, ?, ?, ?)",
+                                      card)
+                    .ok());
+    const std::vector<jet::Parameter> find = {std::string("abc")};
+    auto found = jet::ExecuteStatement(*db.value(), "SELECT * FROM mb_data WHERE mb_account = ?", find);
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found->rows.size(), 1u);
+    db.value().reset();
+    EXPECT_EQ(RunCommand("mdb-export '" + path + "' mb_data"),
+              "ID,mb_type,mb_account,mb_sn,mb_xandy,mb_text,mb_letter\n"
+              "1,\"\xE6\xB8\xB8\xE6\x88\x8F\",\"ABC\",\"12\",\"\xE6\xA8\xAA\xE5\x90\x91\xE5\xAD\x97\xE6\xAF\x8D\",\"A1-B2\",\"A,B\"\n");
 }
 
 TEST_F(Interop, MixedWorkloadReadsTheSameInMdbtools) {

@@ -8,51 +8,61 @@
 namespace jetdb {
 namespace {
 
-void Quoted(std::ostream& out, const std::string& text) {
-    out << '"';
+void AppendQuoted(std::string& line, const std::string& text) {
+    line.push_back('"');
     for (char c : text) {
-        if (c == '"') out << '"';
-        out << c;
+        if (c == '"') line.push_back('"');
+        line.push_back(c);
     }
-    out << '"';
+    line.push_back('"');
+}
+
+void AppendHex(std::string& line, const jet::Bytes& bytes) {
+    static const char kHex[] = "0123456789ABCDEF";
+    line.push_back('"');
+    for (std::uint8_t byte : bytes) {
+        line.push_back(kHex[byte >> 4]);
+        line.push_back(kHex[byte & 15]);
+    }
+    line.push_back('"');
 }
 
 }  // namespace
 
 base::Status DumpCsv(jet::TableAccess& table, std::ostream& out, CsvOptions options) {
     const auto& columns = table.columns();
-    for (std::size_t i = 0; i < columns.size(); ++i) out << (i ? "," : "") << columns[i].name;
-    out << '\n';
+    std::string line;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) line.push_back(',');
+        line += columns[i].name;
+    }
+    line.push_back('\n');
+    out << line;
     return table.scan([&](jet::RowId, const std::vector<jet::Value>& values) {
+        line.clear();
         for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i) out << ',';
+            if (i) line.push_back(',');
             const jet::Value& v = values[i];
-            if (jet::IsNull(v)) continue;
             if (auto* b = std::get_if<bool>(&v)) {
-                out << (*b ? 1 : 0);
+                line.push_back(*b ? '1' : '0');
             } else if (auto* n = std::get_if<std::int64_t>(&v)) {
-                out << *n;
+                line += std::to_string(*n);
             } else if (auto* dbl = std::get_if<double>(&v)) {
                 if (columns[i].type == jet::ColumnType::DateTime) {
-                    Quoted(out, jet::FormatJetDate(*dbl));
+                    AppendQuoted(line, jet::FormatJetDate(*dbl));
                 } else {
                     char buffer[64];
                     std::snprintf(buffer, sizeof buffer, "%.17g", *dbl);
-                    out << buffer;
+                    line += buffer;
                 }
             } else if (auto* text = std::get_if<std::u16string>(&v)) {
-                if (!text->empty() || options.quote_empty_text) Quoted(out, jet::ToUtf8(*text));
+                if (!text->empty() || options.quote_empty_text) AppendQuoted(line, jet::ToUtf8(*text));
             } else if (auto* bytes = std::get_if<jet::Bytes>(&v)) {
-                static const char kHex[] = "0123456789ABCDEF";
-                std::string hex;
-                for (std::uint8_t byte : *bytes) {
-                    hex.push_back(kHex[byte >> 4]);
-                    hex.push_back(kHex[byte & 15]);
-                }
-                Quoted(out, hex);
+                AppendHex(line, *bytes);
             }
         }
-        out << '\n';
+        line.push_back('\n');
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
         return true;
     });
 }

@@ -1,14 +1,18 @@
 // jetdb: a command-line tool over the Jet 4 engine, for users and tests.
 //   jetdb [--password PW] FILE tables | schema | dump TABLE | check
 //   jetdb [--password PW] FILE create
+//   jetdb [--password PW] FILE sql "STATEMENT" [VALUE...]
+// Statement values: int:N for an integer, null: for NULL, text:T or anything else a text.
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "base/codepage936.h"
 #include "csv_dump.h"
 #include "jet/check.h"
 #include "jet/database.h"
+#include "jet/statement_executor.h"
 #include "jet/template_builder.h"
 #include "jet/value_codec.h"
 
@@ -38,7 +42,8 @@ const char* TypeName(jet::ColumnType type) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: jetdb [--password PW] FILE COMMAND\n"
-                 "commands: create | tables | schema | dump TABLE | check\n");
+                 "commands: create | tables | schema | dump TABLE | check | sql STATEMENT [VALUE...]\n"
+                 "values: int:N, null:, text:T (or plain T)\n");
     return 2;
 }
 
@@ -47,7 +52,67 @@ int Fail(const base::Status& status) {
     return 1;
 }
 
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+// Command lines here are UTF-8; malformed bytes become U+FFFD.
+std::u16string FromUtf8(std::string_view text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        std::uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+        bool valid = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            valid = valid && (c >> 6) == 2;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        i += valid ? extra + 1 : 1;
+        if (!valid) cp = 0xFFFD;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::u16string Widen(const std::string& text) { return FromUtf8(text); }
+
+std::string Cp936(const std::string& utf8) { return base::cp936::FromUtf16(FromUtf8(utf8)); }
+
+jet::Parameter ParseValue(const std::string& arg) {
+    if (arg.rfind("int:", 0) == 0) {
+        try {
+            return static_cast<std::int64_t>(std::stoll(arg.substr(4)));
+        } catch (...) {
+            return Cp936(arg);
+        }
+    }
+    if (arg == "null:") return std::monostate{};
+    if (arg.rfind("text:", 0) == 0) return Cp936(arg.substr(5));
+    return Cp936(arg);
+}
+
+void PrintCell(const jet::Cell& cell) {
+    if (auto* i = std::get_if<std::int64_t>(&cell)) {
+        std::cout << *i;
+    } else if (auto* d = std::get_if<double>(&cell)) {
+        std::cout << *d;
+    } else if (auto* t = std::get_if<std::string>(&cell)) {
+        std::cout << '"';
+        for (char c : jet::ToUtf8(base::cp936::ToUtf16(*t))) std::cout << (c == '"' ? "\"\"" : std::string(1, c));
+        std::cout << '"';
+    } else if (auto* b = std::get_if<jet::Bytes>(&cell)) {
+        std::cout << b->size() << " bytes";
+    }
+}
 
 }  // namespace
 
@@ -108,6 +173,27 @@ int main(int argc, char** argv) {
         base::Status dumped = jetdb::DumpCsv(*table.value(), std::cout);
         std::cout.flush();
         return dumped.ok() ? 0 : Fail(dumped);
+    }
+    if (command == "sql") {
+        if (args.size() < 3) return Usage();
+        std::vector<jet::Parameter> parameters;
+        for (std::size_t i = 3; i < args.size(); ++i) parameters.push_back(ParseValue(args[i]));
+        auto result = jet::ExecuteStatement(*db.value(), Cp936(args[2]), parameters);
+        if (!result.ok()) return Fail(result.status());
+        if (result->columns.empty()) {
+            std::cout << "ok\n";
+            return 0;
+        }
+        for (std::size_t i = 0; i < result->columns.size(); ++i) std::cout << (i ? "," : "") << result->columns[i];
+        std::cout << '\n';
+        for (const auto& row : result->rows) {
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                if (i) std::cout << ',';
+                PrintCell(row[i]);
+            }
+            std::cout << '\n';
+        }
+        return 0;
     }
     if (command == "check") {
         auto report = jet::CheckDatabase(*db.value());

@@ -26,8 +26,8 @@ MemTable::MemTable(MemDatabase& database, std::vector<ColumnInfo> columns)
     : database_(database), columns_(std::move(columns)) {}
 
 base::Status MemTable::scan(const RowVisitor& visit) {
-    for (std::size_t i = 0; i < state_.rows.size(); ++i) {
-        if (state_.rows[i].live && !visit(RowIdOf(i), state_.rows[i].values)) break;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].live && !visit(RowIdOf(i), rows_[i].values)) break;
     }
     return base::Status::Ok();
 }
@@ -54,10 +54,8 @@ base::Status MemTable::checkValues(const std::vector<std::optional<Value>>& valu
 
 MemTable::Row* MemTable::find(RowId row) {
     const std::size_t index = IndexOf(row);
-    if (row.page == 0 || row.row >= kRowsPerPage || index >= state_.rows.size() || !state_.rows[index].live) {
-        return nullptr;
-    }
-    return &state_.rows[index];
+    if (row.page == 0 || row.row >= kRowsPerPage || index >= rows_.size() || !rows_[index].live) return nullptr;
+    return &rows_[index];
 }
 
 base::Status MemTable::insert(const std::vector<std::optional<Value>>& values) {
@@ -66,12 +64,13 @@ base::Status MemTable::insert(const std::vector<std::optional<Value>>& values) {
     Row row;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (columns_[i].auto_number) {
-            row.values.emplace_back(state_.next_auto_number++);
+            row.values.emplace_back(next_auto_number_++);
         } else {
             row.values.push_back(values[i].value_or(Value{}));
         }
     }
-    state_.rows.push_back(std::move(row));
+    undo_.push_back({rows_.size(), std::nullopt});
+    rows_.push_back(std::move(row));
     return base::Status::Ok();
 }
 
@@ -80,6 +79,7 @@ base::Status MemTable::update(RowId row, const std::vector<std::optional<Value>>
     BASE_RETURN_IF_ERROR(checkValues(values));
     Row* target = find(row);
     if (!target) return base::Status::NotFound("no such row");
+    undo_.push_back({IndexOf(row), *target});
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (values[i]) target->values[i] = *values[i];
     }
@@ -90,6 +90,7 @@ base::Status MemTable::remove(RowId row) {
     BASE_RETURN_IF_ERROR(database_.beforeWrite());
     Row* target = find(row);
     if (!target) return base::Status::NotFound("no such row");
+    undo_.push_back({IndexOf(row), *target});
     target->live = false;
     target->values.clear();
     return base::Status::Ok();
@@ -97,10 +98,29 @@ base::Status MemTable::remove(RowId row) {
 
 std::vector<std::vector<Value>> MemTable::rows() const {
     std::vector<std::vector<Value>> live;
-    for (const Row& row : state_.rows) {
+    for (const Row& row : rows_) {
         if (row.live) live.push_back(row.values);
     }
     return live;
+}
+
+void MemTable::begin() {
+    undo_.clear();
+    auto_number_at_begin_ = next_auto_number_;
+}
+
+void MemTable::commit() { undo_.clear(); }
+
+void MemTable::abandon() {
+    for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) {
+        if (undo->before) {
+            rows_[undo->index] = std::move(*undo->before);
+        } else {
+            rows_.pop_back();
+        }
+    }
+    undo_.clear();
+    next_auto_number_ = auto_number_at_begin_;
 }
 
 MemTable& MemDatabase::addTable(std::string name, std::vector<ColumnInfo> columns) {
@@ -119,7 +139,7 @@ base::Status MemDatabase::beginStatement() {
     if (in_statement_) return base::Status::Busy("a statement is already running");
     in_statement_ = true;
     ++begun_;
-    for (auto& [name, table] : tables_) table->saved_ = table->state_;
+    for (auto& [name, table] : tables_) table->begin();
     return base::Status::Ok();
 }
 
@@ -131,7 +151,7 @@ base::Status MemDatabase::commitStatement() {
     }
     in_statement_ = false;
     ++committed_;
-    for (auto& [name, table] : tables_) table->saved_.reset();
+    for (auto& [name, table] : tables_) table->commit();
     return base::Status::Ok();
 }
 
@@ -139,10 +159,7 @@ void MemDatabase::abandonStatement() {
     if (!in_statement_) return;
     in_statement_ = false;
     ++abandoned_;
-    for (auto& [name, table] : tables_) {
-        table->state_ = std::move(*table->saved_);
-        table->saved_.reset();
-    }
+    for (auto& [name, table] : tables_) table->abandon();
 }
 
 base::Status MemDatabase::beforeWrite() {

@@ -37,18 +37,25 @@ private:
         std::vector<Value> values;
         bool live = true;
     };
-    struct State {
-        std::vector<Row> rows;
-        std::int64_t next_auto_number = 1;
+    // How to take back one change of the running statement: drop an appended row
+    // (no saved row) or put a row back as it was.
+    struct Undo {
+        std::size_t index = 0;
+        std::optional<Row> before;
     };
 
     base::Status checkValues(const std::vector<std::optional<Value>>& values) const;
     Row* find(RowId row);
+    void begin();
+    void commit();
+    void abandon();
 
     MemDatabase& database_;
     std::vector<ColumnInfo> columns_;
-    State state_;
-    std::optional<State> saved_;
+    std::vector<Row> rows_;
+    std::int64_t next_auto_number_ = 1;
+    std::int64_t auto_number_at_begin_ = 1;
+    std::vector<Undo> undo_;
 };
 
 class MemDatabase final : public DatabaseAccess {

@@ -1,0 +1,21 @@
+// Prints one table of a Jet file as CSV, read by mdb-reader: the header line, then one
+// line per row; texts quoted with doubled quotes, NULL as nothing, binary data as
+// upper-case hex. Usage: node read_mdb.mjs FILE TABLE [PASSWORD]
+import { readFileSync } from "node:fs";
+import MDBReader from "mdb-reader";
+
+const [file, tableName, password] = process.argv.slice(2);
+const reader = new MDBReader(readFileSync(file), password ? { password } : {});
+const table = reader.getTable(tableName);
+const columns = table.getColumnNames();
+const quote = (text) => '"' + text.replaceAll('"', '""') + '"';
+const cell = (value) => {
+  if (value === null || value === undefined) return "";
+  if (typeof value === "string") return quote(value);
+  if (typeof value === "boolean") return value ? "1" : "0";
+  if (Buffer.isBuffer(value)) return quote(value.toString("hex").toUpperCase());
+  return String(value);
+};
+let out = columns.join(",") + "\n";
+for (const row of table.getData()) out += columns.map((c) => cell(row[c])).join(",") + "\n";
+process.stdout.write(out);
