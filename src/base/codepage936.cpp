@@ -66,47 +66,54 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
 std::u16string ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+    // Never more units than bytes: write in place, then cut to size.
+    std::u16string out(text.size(), u'\0');
+    char16_t* next = out.data();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char byte = bytes[i];
         if (byte < 0x80) {
-            out.push_back(byte);
+            *next++ = byte;
         } else if (IsLead(byte)) {
-            if (i + 1 == text.size()) {
-                out.push_back(kReplacement);
+            if (i + 1 == size) {
+                *next++ = kReplacement;
             } else {
-                out.push_back(DecodePair(byte, static_cast<unsigned char>(text[i + 1])));
+                *next++ = DecodePair(byte, bytes[i + 1]);
                 ++i;
             }
         } else {
-            out.push_back(byte == kEuroByte ? kEuroUnit : kLastByteUnit);
+            *next++ = byte == kEuroByte ? kEuroUnit : kLastByteUnit;
         }
     }
+    out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
 }
 
 std::string FromUtf16(std::u16string_view text) {
     const EncodingTable& encoding = Encoding();
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    // Never more than two bytes a unit: write in place, then cut to size.
+    std::string out(text.size() * 2, '\0');
+    char* next = out.data();
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
         const char16_t unit = text[i];
         if (unit < 0x80) {
-            out.push_back(static_cast<char>(unit));
+            *next++ = static_cast<char>(unit);
             continue;
         }
-        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+        if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) ++i;
         const std::uint16_t bytes = encoding[unit];
         if (bytes == 0) {
-            out.push_back(static_cast<char>(kReplacement));
+            *next++ = static_cast<char>(kReplacement);
         } else if (bytes > 0xFF) {
-            out.push_back(static_cast<char>(bytes >> 8));
-            out.push_back(static_cast<char>(bytes & 0xFF));
+            *next++ = static_cast<char>(bytes >> 8);
+            *next++ = static_cast<char>(bytes & 0xFF);
         } else {
-            out.push_back(static_cast<char>(bytes));
+            *next++ = static_cast<char>(bytes);
         }
     }
+    out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace jet {
 namespace {
@@ -80,6 +82,44 @@ TEST(Collation, LikeKnowsPercentAndUnderscore) {
     for (const auto& c : cases) {
         EXPECT_EQ(TextMatchesLike(c.text, c.pattern), c.matches)
             << testing::PrintToString(c.text) << " LIKE " << testing::PrintToString(c.pattern);
+    }
+}
+
+// Every short text and pattern over a small alphabet, against a plain dynamic-programming
+// matcher: the backtracking in TextMatchesLike is easy to get subtly wrong.
+TEST(Collation, LikeAgreesWithAPlainMatcherOnAllShortCases) {
+    const auto reference = [](std::u16string_view text, std::u16string_view pattern) -> bool {
+        std::vector<std::vector<bool>> match(text.size() + 1, std::vector<bool>(pattern.size() + 1, false));
+        match[0][0] = true;
+        for (std::size_t t = 0; t <= text.size(); ++t) {
+            for (std::size_t p = 1; p <= pattern.size(); ++p) {
+                const char16_t c = pattern[p - 1];
+                if (c == u'%') {
+                    match[t][p] = match[t][p - 1] || (t > 0 && match[t - 1][p]);
+                } else if (t > 0) {
+                    match[t][p] = match[t - 1][p - 1] && (c == u'_' || FoldForComparison(c) == FoldForComparison(text[t - 1]));
+                }
+            }
+        }
+        return match[text.size()][pattern.size()];
+    };
+    std::vector<std::u16string> texts{u""};
+    std::vector<std::u16string> patterns{u""};
+    const std::function<void(std::u16string, std::u16string_view, std::size_t, std::vector<std::u16string>&)> grow =
+        [&](std::u16string prefix, std::u16string_view alphabet, std::size_t left, std::vector<std::u16string>& out) {
+            if (left == 0) return;
+            for (const char16_t c : alphabet) {
+                out.push_back(prefix + c);
+                grow(prefix + c, alphabet, left - 1, out);
+            }
+        };
+    grow(u"", u"aB", 5, texts);
+    grow(u"", u"Ab%_", 4, patterns);
+    for (const auto& pattern : patterns) {
+        for (const auto& text : texts) {
+            ASSERT_EQ(TextMatchesLike(text, pattern), reference(text, pattern))
+                << testing::PrintToString(text) << " LIKE " << testing::PrintToString(pattern);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "jet/connection_text.h"
 
+#include <algorithm>
+
 #include "jet/names.h"
 
 namespace jet {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/check.h"
 #include "base/codepage936.h"
 #include "jet/collation.h"
 #include "jet/names.h"
@@ -162,7 +163,9 @@ base::Result<std::vector<std::optional<Value>>> WrittenValues(const TableAccess&
 base::Result<QueryResult> Select(TableAccess& table, const Filter& filter) {
     QueryResult result;
     for (const auto& column : table.columns()) result.columns.push_back(column.name);
+    const std::size_t width = table.columns().size();
     BASE_RETURN_IF_ERROR(table.scan([&](RowId, const std::vector<Value>& row) {
+        BASE_CHECK(row.size() == width);  // the engine gives one value per column
         if (filter.accepts(row)) {
             std::vector<Cell> cells;
             cells.reserve(row.size());
@@ -203,7 +206,9 @@ private:
 // Rows to change are collected first, so a change never meets its own rows again.
 base::Result<std::vector<RowId>> MatchingRows(TableAccess& table, const Filter& filter) {
     std::vector<RowId> rows;
+    const std::size_t width = table.columns().size();
     BASE_RETURN_IF_ERROR(table.scan([&](RowId id, const std::vector<Value>& row) {
+        BASE_CHECK(row.size() == width);  // the engine gives one value per column
         if (filter.accepts(row)) rows.push_back(id);
         return true;
     }));

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "jet/driver_connect.h"
+#include "jet/open_database.h"
+#include "jet/template_builder.h"
 #include "jet/testing/mem_database.h"
 
 namespace store {
 namespace {
 
-constexpr const char* kPath = "C:\\run\\orbelsoft1.mdb";
 constexpr const char* kPassword = "secret";
 
 // Cards as the card editor makes them.
@@ -28,35 +32,108 @@ std::vector<std::string> Accounts(const std::vector<SecurityCard>& cards) {
 
 using Texts = std::vector<std::string>;
 
-// A store over in-memory "files": two databases at two paths, opened through the
-// engine's connection-text handling, each refusing any password but its own.
-class CardStoreTest : public ::testing::Test {
-protected:
-    CardStoreTest() : store_(connector()) {
-        jet::testing::AddCardTables(file_);
-        jet::testing::AddCardTables(other_file_);
-    }
+// Two database files, each opening only with kPassword: in memory behind the
+// engine's connection-text handling, or real files on disk made from the template
+// and opened exactly as the program opens them.
+class DatabaseFiles {
+public:
+    virtual ~DatabaseFiles() = default;
+    virtual std::string path(int which) const = 0;
+    virtual DatabaseConnection::Connector connector() = 0;
+    // A handle of its own on file 0, to set up what the store never writes.
+    virtual base::Result<std::unique_ptr<jet::DatabaseAccess>> openDirectly() = 0;
+    // Paths that name no database that opens.
+    virtual std::vector<std::string> unopenable() const { return {path(0) + ".missing"}; }
+};
 
-    DatabaseConnection::Connector connector() {
+class MemoryFiles final : public DatabaseFiles {
+public:
+    MemoryFiles() {
+        for (auto& file : files_) jet::testing::AddCardTables(file);
+    }
+    std::string path(int which) const override { return which == 0 ? "C:\\run\\orbelsoft1.mdb" : "C:\\run\\other.mdb"; }
+    DatabaseConnection::Connector connector() override {
         return [this](std::string_view text) {
             return jet::DriverConnect(text, [this](const std::string& path, const std::string& password)
                                                 -> base::Result<std::unique_ptr<jet::DatabaseAccess>> {
-                jet::testing::MemDatabase* file = path == kPath ? &file_ : path == "other.mdb" ? &other_file_ : nullptr;
-                if (!file) return base::Status::NotFound("no file " + path);
-                if (password != kPassword) return base::Status::InvalidArgument("wrong password");
-                return file->connect();
+                for (int which = 0; which < 2; ++which) {
+                    if (path != this->path(which)) continue;
+                    if (password != kPassword) return base::Status::InvalidArgument("wrong password");
+                    return files_[which].connect();
+                }
+                return base::Status::NotFound("no file " + path);
             });
         };
     }
+    base::Result<std::unique_ptr<jet::DatabaseAccess>> openDirectly() override { return files_[0].connect(); }
 
-    void SetUp() override { ASSERT_TRUE(store_.open(kPath, kPassword)); }
-
-    void insert(const SecurityCard& card) { ASSERT_TRUE(store_.insertCard(card)); }
-
-    jet::testing::MemDatabase file_;
-    jet::testing::MemDatabase other_file_;
-    CardStore store_;
+private:
+    jet::testing::MemDatabase files_[2];
 };
+
+class DiskFiles final : public DatabaseFiles {
+public:
+    DiskFiles() {
+        folder_ = std::filesystem::temp_directory_path() / ("card_store_test_" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(folder_);
+        const auto contents = jet::BuildTemplate(u"secret");
+        EXPECT_TRUE(contents.ok());
+        if (!contents.ok()) return;
+        const auto write = [](const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        };
+        for (int which = 0; which < 2; ++which) write(path(which), contents->data(), contents->size());
+        write(folder_ / "truncated.mdb", contents->data(), 5000);
+        write(folder_ / "empty.mdb", contents->data(), 0);
+        const std::string text = "not a database at all";
+        write(folder_ / "text.mdb", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+    ~DiskFiles() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string path(int which) const override { return (folder_ / (which == 0 ? "cards.mdb" : "other.mdb")).string(); }
+    DatabaseConnection::Connector connector() override { return {}; }
+    std::vector<std::string> unopenable() const override {
+        std::vector<std::string> paths = DatabaseFiles::unopenable();
+        for (const char* name : {"truncated.mdb", "empty.mdb", "text.mdb"}) paths.push_back((folder_ / name).string());
+        paths.push_back(folder_.string());  // a folder
+        return paths;
+    }
+    base::Result<std::unique_ptr<jet::DatabaseAccess>> openDirectly() override {
+        return jet::OpenDatabaseFile(path(0), kPassword);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+enum class Backend { Memory, Disk };
+
+class CardStoreTest : public ::testing::TestWithParam<Backend> {
+protected:
+    CardStoreTest() {
+        if (GetParam() == Backend::Memory) {
+            files_ = std::make_unique<MemoryFiles>();
+        } else {
+            files_ = std::make_unique<DiskFiles>();
+        }
+        auto connector = files_->connector();
+        store_ = connector ? std::make_unique<CardStore>(std::move(connector)) : std::make_unique<CardStore>();
+    }
+
+    void SetUp() override { ASSERT_TRUE(store_->open(path(), kPassword)); }
+
+    std::string path(int which = 0) const { return files_->path(which); }
+    void insert(const SecurityCard& card) { ASSERT_TRUE(store_->insertCard(card)); }
+
+    std::unique_ptr<DatabaseFiles> files_;
+    std::unique_ptr<CardStore> store_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, CardStoreTest, ::testing::Values(Backend::Memory, Backend::Disk),
+                         [](const auto& info) { return info.param == Backend::Memory ? "Memory" : "Disk"; });
 
 TEST(DatabaseConnectionText, IsBuiltKeywordByKeyword) {
     const struct {
@@ -80,53 +157,53 @@ TEST(DatabaseConnectionText, IsBuiltKeywordByKeyword) {
     for (const auto& c : cases) EXPECT_EQ(DatabaseConnection::ConnectionText(c.path, c.password), c.expected);
 }
 
-TEST_F(CardStoreTest, AFailedOpenKeepsTheOpenConnection) {
+TEST_P(CardStoreTest, AFailedOpenKeepsTheOpenConnection) {
     insert(Card("游戏", "abc"));
-    EXPECT_FALSE(store_.open(kPath, "wrong"));
-    EXPECT_FALSE(store_.open(kPath, ""));
-    EXPECT_FALSE(store_.open("C:\\run\\missing.mdb", kPassword));
-    EXPECT_TRUE(store_.isOpen());
-    EXPECT_EQ(Accounts(store_.loadAllCards()), Texts{"abc"});
-    EXPECT_TRUE(store_.insertCard(Card("游戏", "def")));
+    EXPECT_FALSE(store_->open(path(), "wrong"));
+    EXPECT_FALSE(store_->open(path(), ""));
+    for (const auto& unopenable : files_->unopenable()) EXPECT_FALSE(store_->open(unopenable, kPassword)) << unopenable;
+    EXPECT_TRUE(store_->isOpen());
+    EXPECT_EQ(Accounts(store_->loadAllCards()), Texts{"abc"});
+    EXPECT_TRUE(store_->insertCard(Card("游戏", "def")));
 
     // A successful open replaces the connection.
-    ASSERT_TRUE(store_.open("other.mdb", kPassword));
-    EXPECT_TRUE(store_.loadAllCards().empty());
+    ASSERT_TRUE(store_->open(path(1), kPassword));
+    EXPECT_TRUE(store_->loadAllCards().empty());
 }
 
-TEST_F(CardStoreTest, AClosedStoreReadsNothingAndWritesNothing) {
+TEST_P(CardStoreTest, AClosedStoreReadsNothingAndWritesNothing) {
     insert(Card("游戏", "abc"));
-    ASSERT_TRUE(store_.insertType("游戏"));
-    store_.close();
-    store_.close();
-    EXPECT_FALSE(store_.isOpen());
-    EXPECT_TRUE(store_.loadAllCards().empty());
-    EXPECT_TRUE(store_.findCardsByAccount("abc").empty());
-    EXPECT_TRUE(store_.searchCards(SearchColumn::Account, "a").empty());
-    EXPECT_TRUE(store_.loadTypes().empty());
-    EXPECT_FALSE(store_.typeExists("游戏"));
-    EXPECT_FALSE(store_.insertCard(Card("游戏", "x")));
-    EXPECT_FALSE(store_.updateCard("abc", Card("游戏", "x")));
-    EXPECT_FALSE(store_.deleteCard(1));
-    EXPECT_FALSE(store_.insertType("x"));
-    EXPECT_FALSE(store_.deleteType("游戏"));
-    EXPECT_FALSE(store_.open(kPath, "wrong"));
-    EXPECT_FALSE(store_.isOpen());
+    ASSERT_TRUE(store_->insertType("游戏"));
+    store_->close();
+    store_->close();
+    EXPECT_FALSE(store_->isOpen());
+    EXPECT_TRUE(store_->loadAllCards().empty());
+    EXPECT_TRUE(store_->findCardsByAccount("abc").empty());
+    EXPECT_TRUE(store_->searchCards(SearchColumn::Account, "a").empty());
+    EXPECT_TRUE(store_->loadTypes().empty());
+    EXPECT_FALSE(store_->typeExists("游戏"));
+    EXPECT_FALSE(store_->insertCard(Card("游戏", "x")));
+    EXPECT_FALSE(store_->updateCard("abc", Card("游戏", "x")));
+    EXPECT_FALSE(store_->deleteCard(1));
+    EXPECT_FALSE(store_->insertType("x"));
+    EXPECT_FALSE(store_->deleteType("游戏"));
+    EXPECT_FALSE(store_->open(path(), "wrong"));
+    EXPECT_FALSE(store_->isOpen());
 }
 
-TEST_F(CardStoreTest, AnEmptyDatabaseGivesEmptyLists) {
-    EXPECT_TRUE(store_.loadAllCards().empty());
-    EXPECT_TRUE(store_.loadTypes().empty());
-    EXPECT_TRUE(store_.searchCards(SearchColumn::Type, "%").empty());
+TEST_P(CardStoreTest, AnEmptyDatabaseGivesEmptyLists) {
+    EXPECT_TRUE(store_->loadAllCards().empty());
+    EXPECT_TRUE(store_->loadTypes().empty());
+    EXPECT_TRUE(store_->searchCards(SearchColumn::Type, "%").empty());
 }
 
-TEST_F(CardStoreTest, CardsComeBackAsStoredInStoreOrder) {
+TEST_P(CardStoreTest, CardsComeBackAsStoredInStoreOrder) {
     SecurityCard first = Card("网游", "玩家'一号", std::string(254, '7'));
     first.content = std::string(5000, 'g');  // a grid far longer than any text column
     const SecurityCard second = Card("", "b");
     insert(first);
     insert(second);
-    const auto cards = store_.loadAllCards();
+    const auto cards = store_->loadAllCards();
     ASSERT_EQ(cards.size(), 2u);
     first.id = 1;
     EXPECT_EQ(cards[0], first);
@@ -134,38 +211,38 @@ TEST_F(CardStoreTest, CardsComeBackAsStoredInStoreOrder) {
     EXPECT_EQ(cards[1].type, "");
 }
 
-TEST_F(CardStoreTest, AccountsAndTypesMatchWithoutRegardToCase) {
+TEST_P(CardStoreTest, AccountsAndTypesMatchWithoutRegardToCase) {
     insert(Card("网游", "ABC"));
     insert(Card("网游", "abcd"));
     insert(Card("网游", "ａｂｃ"));
-    EXPECT_EQ(Accounts(store_.findCardsByAccount("abc")), (Texts{"ABC", "ａｂｃ"}));
-    EXPECT_TRUE(store_.findCardsByAccount("ab").empty());
-    ASSERT_TRUE(store_.insertType("Game"));
-    EXPECT_TRUE(store_.typeExists("GAME"));
-    EXPECT_FALSE(store_.typeExists("Gam"));
+    EXPECT_EQ(Accounts(store_->findCardsByAccount("abc")), (Texts{"ABC", "ａｂｃ"}));
+    EXPECT_TRUE(store_->findCardsByAccount("ab").empty());
+    ASSERT_TRUE(store_->insertType("Game"));
+    EXPECT_TRUE(store_->typeExists("GAME"));
+    EXPECT_FALSE(store_->typeExists("Gam"));
 }
 
-TEST_F(CardStoreTest, UpdateChangesEveryCardOfTheLoadedAccount) {
+TEST_P(CardStoreTest, UpdateChangesEveryCardOfTheLoadedAccount) {
     insert(Card("网游", "shared", "01"));
     insert(Card("网游", "other", "02"));
     insert(Card("网游", "SHARED", "03"));
-    ASSERT_TRUE(store_.updateCard("shared", Card("新类型", "renamed", "99")));
-    const auto cards = store_.loadAllCards();
+    ASSERT_TRUE(store_->updateCard("shared", Card("新类型", "renamed", "99")));
+    const auto cards = store_->loadAllCards();
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(Accounts(cards), (Texts{"renamed", "other", "renamed"}));
     EXPECT_EQ(cards[0].serial, "99");
     EXPECT_EQ(cards[2].type, "新类型");
     EXPECT_EQ(cards[2].id, 3);  // the identity stays
-    EXPECT_TRUE(store_.findCardsByAccount("shared").empty());
-    EXPECT_EQ(store_.findCardsByAccount("renamed").size(), 2u);
+    EXPECT_TRUE(store_->findCardsByAccount("shared").empty());
+    EXPECT_EQ(store_->findCardsByAccount("renamed").size(), 2u);
     // An account that no longer exists changes nothing, and that is no failure.
-    EXPECT_TRUE(store_.updateCard("shared", Card("x", "y")));
-    EXPECT_EQ(store_.loadAllCards(), cards);
+    EXPECT_TRUE(store_->updateCard("shared", Card("x", "y")));
+    EXPECT_EQ(store_->loadAllCards(), cards);
 }
 
-TEST_F(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
+TEST_P(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
     insert(Card("网游", "abc"));
-    const auto before = store_.loadAllCards();
+    const auto before = store_->loadAllCards();
     std::string chinese_255;
     for (int i = 0; i < 255; ++i) chinese_255 += "卡";
     const SecurityCard too_long[] = {
@@ -174,38 +251,43 @@ TEST_F(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
         Card(std::string(300, 't'), "new"),
     };
     for (const auto& card : too_long) {
-        EXPECT_FALSE(store_.insertCard(card));
-        EXPECT_FALSE(store_.updateCard("abc", card));
+        EXPECT_FALSE(store_->insertCard(card));
+        EXPECT_FALSE(store_->updateCard("abc", card));
     }
-    EXPECT_EQ(store_.loadAllCards(), before);
-    EXPECT_FALSE(store_.insertType(std::string(256, 't')));
-    EXPECT_TRUE(store_.loadTypes().empty());
+    EXPECT_EQ(store_->loadAllCards(), before);
+    EXPECT_FALSE(store_->insertType(std::string(256, 't')));
+    EXPECT_TRUE(store_->loadTypes().empty());
     // 255 characters, 510 bytes, fit.
-    EXPECT_TRUE(store_.insertCard(Card("网游", chinese_255)));
+    EXPECT_TRUE(store_->insertCard(Card("网游", chinese_255)));
 }
 
-TEST_F(CardStoreTest, ApostrophesAreOrdinaryCharacters) {
+TEST_P(CardStoreTest, ApostrophesAreOrdinaryCharacters) {
     insert(Card("it's", "O'Brien"));
     insert(Card("plain", "x' OR '1'='1"));
-    EXPECT_EQ(Accounts(store_.findCardsByAccount("o'brien")), Texts{"O'Brien"});
-    EXPECT_EQ(Accounts(store_.searchCards(SearchColumn::Type, "'")), Texts{"O'Brien"});
-    EXPECT_EQ(Accounts(store_.searchCards(SearchColumn::Account, "' OR '")), Texts{"x' OR '1'='1"});
-    EXPECT_TRUE(store_.findCardsByAccount("' OR '1'='1").empty());
-    ASSERT_TRUE(store_.insertType("it's"));
-    EXPECT_TRUE(store_.typeExists("IT'S"));
-    ASSERT_TRUE(store_.deleteType("it's"));
-    EXPECT_TRUE(store_.loadTypes().empty());
+    EXPECT_EQ(Accounts(store_->findCardsByAccount("o'brien")), Texts{"O'Brien"});
+    EXPECT_EQ(Accounts(store_->searchCards(SearchColumn::Type, "'")), Texts{"O'Brien"});
+    EXPECT_EQ(Accounts(store_->searchCards(SearchColumn::Account, "' OR '")), Texts{"x' OR '1'='1"});
+    EXPECT_TRUE(store_->findCardsByAccount("' OR '1'='1").empty());
+    ASSERT_TRUE(store_->insertType("it's"));
+    EXPECT_TRUE(store_->typeExists("IT'S"));
+    ASSERT_TRUE(store_->deleteType("it's"));
+    EXPECT_TRUE(store_->loadTypes().empty());
 }
 
-TEST_F(CardStoreTest, SearchKeywordsActAsPatterns) {
+TEST_P(CardStoreTest, SearchKeywordsActAsPatterns) {
     insert(Card("网游", "Alpha"));
     insert(Card("网游", ""));
     insert(Card("银行", "beta_1"));
     insert(Card("网游", "50%off"));
     // A row written by another program may hold null.
-    std::vector<jet::Parameter> null_row{std::string("3132")};
-    auto access = file_.connect();
-    ASSERT_TRUE(jet::ExecuteStatement(*access, "INSERT INTO mb_data (mb_sn) VALUES (?)", null_row).ok());
+    store_->close();
+    {
+        auto direct = files_->openDirectly();
+        ASSERT_TRUE(direct.ok());
+        const std::vector<jet::Parameter> null_row{std::string("3132")};
+        ASSERT_TRUE(jet::ExecuteStatement(*direct.value(), "INSERT INTO mb_data (mb_sn) VALUES (?)", null_row).ok());
+    }
+    ASSERT_TRUE(store_->open(path(), kPassword));
 
     const struct {
         SearchColumn column;
@@ -223,31 +305,31 @@ TEST_F(CardStoreTest, SearchKeywordsActAsPatterns) {
         {SearchColumn::Type, "游", {"Alpha", "", "50%off"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Accounts(store_.searchCards(c.column, c.keyword)), c.accounts) << c.keyword;
+        EXPECT_EQ(Accounts(store_->searchCards(c.column, c.keyword)), c.accounts) << c.keyword;
     }
 }
 
-TEST_F(CardStoreTest, DeletingACardByItsId) {
+TEST_P(CardStoreTest, DeletingACardByItsId) {
     insert(Card("网游", "a"));
     insert(Card("网游", "b"));
-    EXPECT_TRUE(store_.deleteCard(99));
-    EXPECT_TRUE(store_.deleteCard(-1));
-    EXPECT_EQ(Accounts(store_.loadAllCards()), (Texts{"a", "b"}));
-    EXPECT_TRUE(store_.deleteCard(1));
-    EXPECT_EQ(Accounts(store_.loadAllCards()), Texts{"b"});
+    EXPECT_TRUE(store_->deleteCard(99));
+    EXPECT_TRUE(store_->deleteCard(-1));
+    EXPECT_EQ(Accounts(store_->loadAllCards()), (Texts{"a", "b"}));
+    EXPECT_TRUE(store_->deleteCard(1));
+    EXPECT_EQ(Accounts(store_->loadAllCards()), Texts{"b"});
     insert(Card("网游", "c"));
-    EXPECT_EQ(store_.loadAllCards().back().id, 3);  // numbers are never reused
+    EXPECT_EQ(store_->loadAllCards().back().id, 3);  // numbers are never reused
 }
 
-TEST_F(CardStoreTest, DeletingATypeLeavesItsCards) {
-    for (const char* type : {"网游", "银行", "WANGYOU"}) ASSERT_TRUE(store_.insertType(type));
+TEST_P(CardStoreTest, DeletingATypeLeavesItsCards) {
+    for (const char* type : {"网游", "银行", "WANGYOU"}) ASSERT_TRUE(store_->insertType(type));
     insert(Card("网游", "a"));
-    EXPECT_EQ(store_.loadTypes(), (Texts{"网游", "银行", "WANGYOU"}));
-    ASSERT_TRUE(store_.deleteType("wangyou"));
-    ASSERT_TRUE(store_.deleteType("网游"));
-    EXPECT_TRUE(store_.deleteType("unknown"));
-    EXPECT_EQ(store_.loadTypes(), Texts{"银行"});
-    const auto cards = store_.loadAllCards();
+    EXPECT_EQ(store_->loadTypes(), (Texts{"网游", "银行", "WANGYOU"}));
+    ASSERT_TRUE(store_->deleteType("wangyou"));
+    ASSERT_TRUE(store_->deleteType("网游"));
+    EXPECT_TRUE(store_->deleteType("unknown"));
+    EXPECT_EQ(store_->loadTypes(), Texts{"银行"});
+    const auto cards = store_->loadAllCards();
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].type, "网游");
 }
