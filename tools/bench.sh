@@ -3,10 +3,25 @@
 # under Wine. Results go to standard output.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+tree=$here/build/native-bench
+
+# Card files of realistic cards, made afresh each run; the 100,000-card one is the one
+# the card database benchmarks read.
+data=$tree/bench-data
+echo "== card files (file size against the number of cards)"
+"$tree/bench/make_bench_cards" "$data"
+export TESSARO_BENCH_CARDS=$data/cards_100000.mdb
+
 shopt -s nullglob
-for bench in "$here"/build/native-bench/bench/*_bench; do
+for bench in "$tree"/bench/*_bench; do
   echo "== $(basename "$bench")"
   "$bench"
 done
+
+echo "== export of mb_data: jetdb against mdbtools and mdb-reader"
+"$here/tests/interop/mdb_reader/install.sh" "$data/node"
+password=$(sed -n 's/^TESSARO_DATABASE_PASSWORD:[A-Z]*=//p' "$tree/CMakeCache.txt")
+"$here/bench/export_bench.sh" "$tree/tools/jetdb/jetdb" "$TESSARO_BENCH_CARDS" "$password" "$data/node"
+
 echo "== startup_bench (under Wine)"
 (cd "$here/build/windows/bin" && "$here/cmake/wine-run.sh" startup_bench.exe)
