@@ -61,7 +61,8 @@ base::Status WriteTemplate(const std::string& path) {
     return bytes.ok() ? WriteBytes(path, bytes.value()) : bytes.status();
 }
 
-base::Status WriteCardFiles(std::uint32_t total, const std::function<std::string(std::uint32_t count)>& path_for) {
+base::Status WriteCardFiles(std::uint32_t total,
+                            const std::function<std::string(std::uint32_t count, bool stopped)>& path_for) {
     auto empty = jet::BuildTemplate(Password());
     if (!empty.ok()) return empty.status();
     auto opened = jet::Database::Open(std::make_unique<jet::MemFile>(std::move(empty.value())), Password());
@@ -70,8 +71,13 @@ base::Status WriteCardFiles(std::uint32_t total, const std::function<std::string
     auto table = db.table("mb_data");
     if (!table.ok()) return table.status();
 
+    auto write = [&](std::uint32_t count, bool stopped) {
+        const std::string path = path_for(count, stopped);
+        if (path.empty()) return base::Status::Ok();
+        return WriteBytes(path, static_cast<jet::MemFile&>(db.pager().file()).contents());
+    };
     auto text = [](const std::string& cp936) { return std::optional<jet::Value>(base::cp936::ToUtf16(cp936)); };
-    for (std::uint32_t count = 0; count < total;) {
+    for (std::uint32_t count = 0, committed = 0; count < total; committed = count) {
         if (auto begun = db.beginStatement(); !begun.ok()) return begun;
         for (const std::uint32_t end = std::min(total, count + kCardsPerStatement); count < end;) {
             const store::SecurityCard card = RealisticCard(++count);
@@ -80,14 +86,12 @@ base::Status WriteCardFiles(std::uint32_t total, const std::function<std::string
                                                            text(card.content), text(card.letters)});
             if (!inserted.ok()) {
                 db.abandonStatement();
+                BASE_RETURN_IF_ERROR(write(committed, true));
                 return inserted;
             }
         }
         if (auto committed = db.commitStatement(); !committed.ok()) return committed;
-        if (const std::string path = path_for(count); !path.empty()) {
-            const auto& bytes = static_cast<jet::MemFile&>(db.pager().file()).contents();
-            if (auto written = WriteBytes(path, bytes); !written.ok()) return written;
-        }
+        BASE_RETURN_IF_ERROR(write(count, false));
     }
     return base::Status::Ok();
 }

@@ -18,10 +18,10 @@ namespace benchdata {
 // Writes the empty database with the build's password to `path`.
 [[nodiscard]] base::Status WriteTemplate(const std::string& path);
 
-// Inserts cards 1..total into an empty database in memory, 1000 to a statement; after
-// each statement, when `path_for(cards so far)` gives a path, writes the file there. Cards go in through the engine
-// in large statements: much faster than one committed statement per card, same rows.
-[[nodiscard]] base::Status WriteCardFiles(std::uint32_t total,
-                                          const std::function<std::string(std::uint32_t count)>& path_for);
+// Inserts cards 1..total into an empty database in memory, 1000 to a statement. After
+// each statement, and once more with `stopped` set when an insert fails, it asks
+// `path_for(cards stored, stopped)` where to write the file (nowhere when empty).
+[[nodiscard]] base::Status WriteCardFiles(
+    std::uint32_t total, const std::function<std::string(std::uint32_t count, bool stopped)>& path_for);
 
 }  // namespace benchdata

@@ -16,24 +16,47 @@ constexpr int kInserts = 10000;
 
 const char* CardsFile() { return std::getenv("TESSARO_BENCH_CARDS"); }
 
-void LoadAllCards(benchmark::State& state) {
-    store::CardStore store;
-    if (CardsFile() == nullptr || !store.open(CardsFile(), build_settings::kDatabasePassword)) {
-        state.SkipWithError("TESSARO_BENCH_CARDS must name a card file (tools/bench.sh makes one)");
-        return;
+void ReportCards(benchmark::State& state, std::int64_t loaded) {
+    state.SetItemsProcessed(loaded);
+    state.counters["cards"] = static_cast<double>(loaded) / static_cast<double>(state.iterations());
+    state.counters["per_card"] = benchmark::Counter(static_cast<double>(loaded), benchmark::Counter::kIsRate |
+                                                                                      benchmark::Counter::kInvert);
+}
+
+bool Open(benchmark::State& state, store::CardStore& store) {
+    if (CardsFile() != nullptr && store.open(CardsFile(), build_settings::kDatabasePassword)) return true;
+    state.SkipWithError("TESSARO_BENCH_CARDS must name a card file (tools/bench.sh makes one)");
+    return false;
+}
+
+// As at program start: open the file, load every card.
+void LoadAllCardsAfterOpen(benchmark::State& state) {
+    std::int64_t loaded = 0;
+    for (auto _ : state) {
+        store::CardStore store;
+        if (!Open(state, store)) return;
+        auto cards = store.loadAllCards();
+        loaded += static_cast<std::int64_t>(cards.size());
+        benchmark::DoNotOptimize(cards.data());
     }
+    ReportCards(state, loaded);
+}
+BENCHMARK(LoadAllCardsAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Loading again on an open store, its pages cached (after a search or a change).
+void LoadAllCardsAgain(benchmark::State& state) {
+    store::CardStore store;
+    if (!Open(state, store)) return;
+    benchmark::DoNotOptimize(store.loadAllCards().data());
     std::int64_t loaded = 0;
     for (auto _ : state) {
         auto cards = store.loadAllCards();
         loaded += static_cast<std::int64_t>(cards.size());
         benchmark::DoNotOptimize(cards.data());
     }
-    state.SetItemsProcessed(loaded);
-    state.counters["cards"] = static_cast<double>(loaded) / static_cast<double>(state.iterations());
-    state.counters["per_card"] = benchmark::Counter(static_cast<double>(loaded), benchmark::Counter::kIsRate |
-                                                                                      benchmark::Counter::kInvert);
+    ReportCards(state, loaded);
 }
-BENCHMARK(LoadAllCards)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadAllCardsAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each insert is its own statement, written and synced to disk as the program does.
 void InsertCommitted(benchmark::State& state) {

@@ -46,11 +46,17 @@ done
 
 echo
 echo "Export of mb_data as CSV into /dev/null, $(basename "$file"), best of $runs:"
-printf '  %-11s %10s %12s\n' exporter "time (ms)" "jetdb faster"
+printf '  %-11s %10s %13s\n' exporter "time (ms)" "jetdb faster"
+short=()
 for exporter in "${exporters[@]}"; do
   ratio=$(awk -v a="${micros[$exporter]}" -v b="${micros[jetdb]}" 'BEGIN { printf "%.1f", a / b }')
-  printf '  %-11s %10.1f %11sx\n' "$exporter" "$(awk -v m="${micros[$exporter]}" 'BEGIN { print m / 1000 }')" "$ratio"
+  printf '  %-11s %10.1f %12sx\n' "$exporter" "$(awk -v m="${micros[$exporter]}" 'BEGIN { print m / 1000 }')" "$ratio"
   if [ "$exporter" != jetdb ] && awk -v r="$ratio" -v t="$target_ratio" 'BEGIN { exit !(r < t) }'; then
-    echo "  below the target: jetdb should be at least ${target_ratio}x faster than $exporter"
+    short+=("$exporter")
   fi
 done
+if [ ${#short[@]} -eq 0 ]; then
+  echo "  target met: jetdb at least ${target_ratio}x faster than each"
+else
+  echo "  BELOW TARGET (${target_ratio}x) against: ${short[*]}"
+fi

@@ -9,8 +9,18 @@ tree=$here/build/native-bench
 # the card database benchmarks read.
 data=$tree/bench-data
 echo "== card files (file size against the number of cards)"
-"$tree/bench/make_bench_cards" "$data"
-export TESSARO_BENCH_CARDS=$data/cards_100000.mdb
+made=0
+"$tree/bench/make_bench_cards" "$data" || made=$?
+if [ "$made" -eq 3 ]; then
+  # The engine stopped early: measure on the largest file it made, and say so.
+  largest=$(ls "$data"/cards_*.mdb | sed 's/.*cards_\([0-9]*\)\.mdb/\1/' | sort -n | tail -1)
+  echo "!! NOT the 100,000-card file: the benchmarks below read $largest cards"
+  export TESSARO_BENCH_CARDS=$data/cards_$largest.mdb
+elif [ "$made" -ne 0 ]; then
+  exit "$made"
+else
+  export TESSARO_BENCH_CARDS=$data/cards_100000.mdb
+fi
 
 shopt -s nullglob
 for bench in "$tree"/bench/*_bench; do

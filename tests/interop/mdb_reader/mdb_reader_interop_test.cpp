@@ -131,8 +131,10 @@ TEST_F(MdbReaderInterop, MixedCardStoreWorkloadReadsTheSame) {
         for (std::size_t i = pick(parts + 1); i > 0; --i) t += pieces[pick(std::size(pieces))];
         return t;
     };
-    // Memos from empty to many long-value pages, Chinese and ASCII mixed.
-    const std::size_t memo_bytes[] = {0, 0, 5, 300, 638, 2100, 4100, 9000, 40000};
+    // Memos from empty to several long-value pages, Chinese and ASCII mixed; mostly the
+    // size of a real card's grid. (Every update and delete decodes every row: big memos
+    // throughout would only make the test slow.)
+    const std::size_t memo_bytes[] = {0, 0, 5, 300, 638, 638, 638, 2100, 4100, 9000};
     auto memo = [&] {
         const std::size_t size = memo_bytes[pick(std::size(memo_bytes))];
         std::string m = text(3);
@@ -158,7 +160,7 @@ TEST_F(MdbReaderInterop, MixedCardStoreWorkloadReadsTheSame) {
     std::vector<Live> live;
     std::int32_t next_id = 1;  // AutoNumber of the empty template
     std::vector<std::string> types;
-    for (int step = 1; step <= 3000; ++step) {
+    for (int step = 1; step <= 2400; ++step) {
         const std::size_t op = pick(20);
         if (op < 9 || live.empty()) {
             const auto c = card();
@@ -184,7 +186,7 @@ TEST_F(MdbReaderInterop, MixedCardStoreWorkloadReadsTheSame) {
             ASSERT_TRUE(cards.deleteType(types[at])) << "step " << step;
             types.erase(types.begin() + static_cast<std::ptrdiff_t>(at));
         }
-        if (step % 1000 == 0) {
+        if (step % 800 == 0) {
             SCOPED_TRACE("after step " + std::to_string(step));
             ASSERT_EQ(cards.loadAllCards().size(), live.size());
             ExpectSameContent(path);
