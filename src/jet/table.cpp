@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
 
 #include "jet/data_page.h"
 #include "jet/index_key.h"

@@ -67,7 +67,7 @@ constexpr std::uint32_t kAcesDataPage = 15;
 constexpr std::uint32_t kCatalogPages = 16;
 constexpr std::uint8_t kMapHolderRows = 31;
 
-struct ColumnSpec {
+struct ColumnShape {
     const char16_t* name;
     std::uint8_t type;
     std::uint16_t id;
@@ -77,41 +77,41 @@ struct ColumnSpec {
     std::uint16_t length;
 };
 
-struct IndexSpec {
+struct IndexShape {
     std::vector<std::uint16_t> columns;
     std::uint8_t map_row;
     std::uint32_t root;
     std::uint8_t flags;
 };
 
-struct LogicalSpec {
+struct LogicalShape {
     const char16_t* name;
     std::uint32_t number;
     std::uint32_t real;
     std::uint8_t type;
 };
 
-struct MemoMapSpec {
+struct MemoMapShape {
     std::uint16_t column;
     std::uint8_t owned_row;
     std::uint8_t free_row;
 };
 
-struct SystemTableSpec {
+struct SystemTableShape {
     std::uint32_t page;
     std::uint16_t max_columns;
     std::uint16_t var_columns;
     std::uint8_t owned_row;
     std::uint8_t free_row;
-    std::vector<ColumnSpec> columns;  // descriptor order: Jet sorts system columns by name
-    std::vector<IndexSpec> indexes;
-    std::vector<LogicalSpec> logical;
-    std::vector<MemoMapSpec> memo_maps;  // in Jet's order
+    std::vector<ColumnShape> columns;  // descriptor order: Jet sorts system columns by name
+    std::vector<IndexShape> indexes;
+    std::vector<LogicalShape> logical;
+    std::vector<MemoMapShape> memo_maps;  // in Jet's order
 };
 
 // Fixed offsets of variable columns are left zero (Jet leaves buffer garbage there).
-const std::vector<SystemTableSpec>& SystemTables() {
-    static const std::vector<SystemTableSpec> specs = {
+const std::vector<SystemTableShape>& SystemTables() {
+    static const std::vector<SystemTableShape> shapes = {
         {cat::kObjectsPage, 17, 11, 0, 1,
          {{u"Connect", ty::kMemo, 9, 3, kSystemVariableFlags, 0, 0},
           {u"Database", ty::kMemo, 8, 2, kSystemVariableFlags, 0, 0},
@@ -168,7 +168,7 @@ const std::vector<SystemTableSpec>& SystemTables() {
          {{u"szObject", 1, 1, 0}, {u"szReferencedObject", 2, 2, 0}, {u"szRelationship", 0, 0, 0}},
          {}},
     };
-    return specs;
+    return shapes;
 }
 
 std::uint32_t HolderRow(std::uint8_t row) { return MakePageRow(kMapHolderPage, row); }
@@ -184,15 +184,15 @@ LogicalIndexDef Logical(const char16_t* name, std::uint32_t number, std::uint32_
     return l;
 }
 
-TableDef SystemTableDef(const SystemTableSpec& spec) {
+TableDef SystemTableDef(const SystemTableShape& shape) {
     TableDef def;
-    def.page = spec.page;
+    def.page = shape.page;
     def.table_type = t::kTableTypeSystem;
-    def.max_columns = spec.max_columns;
-    def.var_columns = spec.var_columns;
-    def.owned_map = HolderRow(spec.owned_row);
-    def.free_map = HolderRow(spec.free_row);
-    for (const auto& c : spec.columns) {
+    def.max_columns = shape.max_columns;
+    def.var_columns = shape.var_columns;
+    def.owned_map = HolderRow(shape.owned_row);
+    def.free_map = HolderRow(shape.free_row);
+    for (const auto& c : shape.columns) {
         ColumnDef col;
         col.name = c.name;
         col.type_code = c.type;
@@ -203,7 +203,7 @@ TableDef SystemTableDef(const SystemTableSpec& spec) {
         col.length = c.length;
         def.columns.push_back(col);
     }
-    for (const auto& i : spec.indexes) {
+    for (const auto& i : shape.indexes) {
         RealIndexDef real;
         for (auto id : i.columns) real.columns.push_back({id, t::kIndexColumnAscending});
         real.usage_map = HolderRow(i.map_row);
@@ -211,8 +211,8 @@ TableDef SystemTableDef(const SystemTableSpec& spec) {
         real.flags = i.flags;
         def.real_indexes.push_back(real);
     }
-    for (const auto& l : spec.logical) def.logical_indexes.push_back(Logical(l.name, l.number, l.real, l.type));
-    for (const auto& m : spec.memo_maps) def.long_value_maps.push_back({m.column, HolderRow(m.owned_row), HolderRow(m.free_row)});
+    for (const auto& l : shape.logical) def.logical_indexes.push_back(Logical(l.name, l.number, l.real, l.type));
+    for (const auto& m : shape.memo_maps) def.long_value_maps.push_back({m.column, HolderRow(m.owned_row), HolderRow(m.free_row)});
     return def;
 }
 
@@ -309,15 +309,15 @@ private:
         if (!holder.ok()) return holder.status();
         InitDataPage(holder.value(), 0);
         for (std::uint8_t i = 0; i < kMapHolderRows; ++i) BASE_CHECK(AppendRow(holder.value(), EmptyInlineMap()).has_value());
-        for (const auto& spec : SystemTables()) {
-            const TableDef def = SystemTableDef(spec);
+        for (const auto& shape : SystemTables()) {
+            const TableDef def = SystemTableDef(shape);
             auto bytes = EncodeTableDefPage(def);
             if (!bytes.ok()) return bytes.status();
-            auto page = pager_.mutablePage(spec.page);
+            auto page = pager_.mutablePage(shape.page);
             if (!page.ok()) return page.status();
             std::copy(bytes->begin(), bytes->end(), page->begin());
             for (const auto& index : def.real_indexes) {
-                BASE_RETURN_IF_ERROR(writeEmptyLeaf(index.root_page, spec.page));
+                BASE_RETURN_IF_ERROR(writeEmptyLeaf(index.root_page, shape.page));
                 BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, index.usage_map, index.root_page, true));
             }
         }
@@ -335,12 +335,12 @@ private:
         return base::Status::Ok();
     }
 
-    base::Status ownDataPage(std::uint32_t page_number, const SystemTableSpec& spec) {
+    base::Status ownDataPage(std::uint32_t page_number, const SystemTableShape& shape) {
         auto page = pager_.mutablePage(page_number);
         if (!page.ok()) return page.status();
-        InitDataPage(page.value(), spec.page);
-        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, HolderRow(spec.owned_row), page_number, true));
-        return SetUsageMapBit(pager_, HolderRow(spec.free_row), page_number, true);
+        InitDataPage(page.value(), shape.page);
+        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, HolderRow(shape.owned_row), page_number, true));
+        return SetUsageMapBit(pager_, HolderRow(shape.free_row), page_number, true);
     }
 
     base::Result<Table*> table(std::uint32_t page) {

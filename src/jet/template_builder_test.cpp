@@ -73,12 +73,12 @@ TEST(TemplateBuilder, EngineCatalogMatchesJetPageByPage) {
 }
 
 TEST(TemplateBuilder, CardTemplateHasTheTwoTablesAndChecksClean) {
-    auto bytes = BuildTemplate(u"rdx7364");
+    auto bytes = BuildTemplate(u"card-pw");
     ASSERT_TRUE(bytes.ok()) << bytes.status().message();
     EXPECT_EQ(bytes->size(), 196608u);
 
     EXPECT_FALSE(Database::Open(std::make_unique<MemFile>(bytes.value()), u"wrong").ok());
-    auto db = Database::Open(std::make_unique<MemFile>(bytes.value()), u"rdx7364");
+    auto db = Database::Open(std::make_unique<MemFile>(bytes.value()), u"card-pw");
     ASSERT_TRUE(db.ok()) << db.status().message();
     auto tables = db.value()->userTables();
     ASSERT_TRUE(tables.ok());

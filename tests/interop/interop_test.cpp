@@ -18,6 +18,8 @@
 #include "jet/statement_executor.h"
 #include "jet/table.h"
 #include "jet/template_builder.h"
+#include "jet/testing/fixtures.h"
+#include "jet/value_codec.h"
 
 namespace {
 
@@ -154,6 +156,34 @@ TEST_F(Interop, TemplateSchemaAndPropertiesAsMdbtoolsReadsThem) {
     auto db = jet::Database::Open(std::make_unique<jet::MemFile>(bytes.value()), u"pw");
     ASSERT_TRUE(db.ok());
     ExpectSameAsMdbtools(*db.value(), path);
+}
+
+// Files made by Access read exactly as mdb-reader reads them (texts, numbers, dates,
+// binary data, moved and deleted rows).
+TEST_F(Interop, AccessSamplesReadTheSameInMdbReader) {
+    const auto dir = jet::testing::FixtureDir();
+    if (!dir) GTEST_SKIP() << "Jet 4 sample files not found (set TESSARO_JET_FIXTURES)";
+    if (!HaveMdbReader()) GTEST_SKIP() << "mdb-reader not installed (npm ci in tests/interop)";
+    for (const auto& entry : std::filesystem::directory_iterator(*dir)) {
+        if (entry.path().extension() != ".mdb") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        auto db = jet::testing::OpenFixture(entry.path().string(), u"password");
+        ASSERT_TRUE(db.ok()) << db.status().message();
+        auto tables = db.value()->userTables();
+        ASSERT_TRUE(tables.ok());
+        for (const auto& t : tables.value()) {
+            const std::string name = jet::ToUtf8(t.name);
+            SCOPED_TRACE(name);
+            auto table = db.value()->tableAt(t.tdef_page());
+            ASSERT_TRUE(table.ok());
+            std::ostringstream ours;
+            ASSERT_TRUE(jetdb::DumpCsv(*table.value(), ours).ok());
+            auto theirs = RunCommand("node '" + std::string(INTEROP_DIR) + "/read_mdb.mjs' '" + entry.path().string() +
+                                     "' '" + name + "' password");
+            ASSERT_TRUE(theirs.has_value());
+            CompareRecords(ours.str(), *theirs);
+        }
+    }
 }
 
 // The driver-style entry on a real file: code page 936 texts in, UTF-16 stored, read

@@ -1,6 +1,6 @@
 // Prints one table of a Jet file as CSV, read by mdb-reader: the header line, then one
 // line per row; texts quoted with doubled quotes, NULL as nothing, binary data as
-// upper-case hex. Usage: node read_mdb.mjs FILE TABLE [PASSWORD]
+// upper-case hex, dates as "YYYY-MM-DD HH:MM:SS". Usage: node read_mdb.mjs FILE TABLE [PASSWORD]
 import { readFileSync } from "node:fs";
 import MDBReader from "mdb-reader";
 
@@ -14,6 +14,11 @@ const cell = (value) => {
   if (typeof value === "string") return quote(value);
   if (typeof value === "boolean") return value ? "1" : "0";
   if (Buffer.isBuffer(value)) return quote(value.toString("hex").toUpperCase());
+  if (value instanceof Date) {
+    const two = (n) => String(n).padStart(2, "0");
+    return quote(`${value.getUTCFullYear()}-${two(value.getUTCMonth() + 1)}-${two(value.getUTCDate())} ` +
+                 `${two(value.getUTCHours())}:${two(value.getUTCMinutes())}:${two(value.getUTCSeconds())}`);
+  }
   return String(value);
 };
 let out = columns.join(",") + "\n";
