@@ -41,7 +41,7 @@ void LoadAllCardsAfterOpen(benchmark::State& state) {
     }
     ReportCards(state, loaded);
 }
-BENCHMARK(LoadAllCardsAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadAllCardsAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Loading again on an open store, its pages cached (after a search or a change).
 void LoadAllCardsAgain(benchmark::State& state) {
@@ -56,7 +56,7 @@ void LoadAllCardsAgain(benchmark::State& state) {
     }
     ReportCards(state, loaded);
 }
-BENCHMARK(LoadAllCardsAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadAllCardsAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Each insert is its own statement, written and synced to disk as the program does.
 void InsertCommitted(benchmark::State& state) {

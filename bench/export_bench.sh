@@ -2,7 +2,8 @@
 # export_bench.sh JETDB CARDS_FILE PASSWORD MDB_READER_DIR [RUNS]: times the CSV export of
 # mb_data by `jetdb dump`, by mdb-export (mdbtools) and by mdb-reader (Node), each into
 # /dev/null, best of RUNS whole-process runs, after checking that the three give the
-# same number of rows. Prints the times and how many times faster jetdb is.
+# same number of rows. Prints the times and how many times faster jetdb is; with
+# EXPORT_RESULTS set, also writes "exporter microseconds" lines to that file.
 set -euo pipefail
 export LC_ALL=C
 jetdb=${1:?usage: export_bench.sh JETDB CARDS_FILE PASSWORD MDB_READER_DIR [RUNS]}
@@ -55,6 +56,9 @@ for exporter in "${exporters[@]}"; do
     short+=("$exporter")
   fi
 done
+if [ -n "${EXPORT_RESULTS:-}" ]; then
+  for exporter in "${exporters[@]}"; do echo "$exporter ${micros[$exporter]}"; done >"$EXPORT_RESULTS"
+fi
 if [ ${#short[@]} -eq 0 ]; then
   echo "  target met: jetdb at least ${target_ratio}x faster than each"
 else

@@ -25,13 +25,15 @@ fi
 shopt -s nullglob
 for bench in "$tree"/bench/*_bench; do
   echo "== $(basename "$bench")"
-  "$bench"
+  "$bench" --benchmark_out="$data/$(basename "$bench").json" --benchmark_out_format=json
 done
 
 echo "== export of mb_data: jetdb against mdbtools and mdb-reader"
 "$here/tests/interop/mdb_reader/install.sh" "$data/node"
 password=$(sed -n 's/^TESSARO_DATABASE_PASSWORD:[A-Z]*=//p' "$tree/CMakeCache.txt")
-"$here/bench/export_bench.sh" "$tree/tools/jetdb/jetdb" "$TESSARO_BENCH_CARDS" "$password" "$data/node"
+EXPORT_RESULTS=$data/export.txt "$here/bench/export_bench.sh" "$tree/tools/jetdb/jetdb" "$TESSARO_BENCH_CARDS" "$password" "$data/node"
+echo "== card database summary"
+python3 "$here/bench/card_summary.py" "$data"
 
 echo "== startup_bench (under Wine)"
 (cd "$here/build/windows/bin" && "$here/cmake/wine-run.sh" startup_bench.exe)
