@@ -1,0 +1,99 @@
+#include "bench_cards.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "base/codepage936.h"
+#include "build_settings.h"
+#include "jet/database.h"
+#include "jet/file.h"
+#include "jet/template_builder.h"
+#include "store/content_scrambler.h"
+
+namespace benchdata {
+namespace {
+
+constexpr int kGridColumns = 8;
+constexpr int kGridRows = 10;
+constexpr std::uint32_t kCardsPerStatement = 1000;
+constexpr std::array<const char*, 4> kTypes = {"网络游戏", "网上银行", "电子邮箱", "论坛"};
+
+std::u16string Password() { return base::cp936::ToUtf16(build_settings::kDatabasePassword); }
+
+base::Status WriteBytes(const std::string& path, const jet::Bytes& bytes) {
+    auto file = jet::OpenDiskFile(path, jet::OpenMode::CreateOrTruncate);
+    if (!file.ok()) return file.status();
+    base::Status written = file.value()->write(0, bytes);
+    return written.ok() ? file.value()->flush() : written;
+}
+
+}  // namespace
+
+store::SecurityCard RealisticCard(std::uint32_t number) {
+    std::mt19937 random(number);
+    store::ContentScrambler scrambler([&] { return static_cast<unsigned>(random()); });
+    std::string grid;
+    for (int cell = 0; cell < kGridColumns * kGridRows; ++cell) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%s%03u", cell ? "," : "", static_cast<unsigned>(random() % 1000));
+        grid += digits;
+    }
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "%010u", static_cast<unsigned>(random() % 4000000000u));
+
+    store::SecurityCard card;
+    card.type = kTypes[number % kTypes.size()];
+    card.account = "player" + std::to_string(number) + "@mail.example.com";
+    card.serial = scrambler.scramble(serial);
+    card.orientation = number % 3 ? "横向字母" : "纵向字母";
+    card.content = scrambler.scramble(grid);
+    card.letters = "A,B,C,D,E,F,G,H";
+    return card;
+}
+
+base::Status WriteTemplate(const std::string& path) {
+    auto bytes = jet::BuildTemplate(Password());
+    return bytes.ok() ? WriteBytes(path, bytes.value()) : bytes.status();
+}
+
+base::Status WriteCardFiles(std::uint32_t total,
+                            const std::function<std::string(std::uint32_t count, bool stopped)>& path_for) {
+    auto empty = jet::BuildTemplate(Password());
+    if (!empty.ok()) return empty.status();
+    auto opened = jet::Database::Open(std::make_unique<jet::MemFile>(std::move(empty.value())), Password());
+    if (!opened.ok()) return opened.status();
+    jet::Database& db = *opened.value();
+    auto table = db.table("mb_data");
+    if (!table.ok()) return table.status();
+
+    auto write = [&](std::uint32_t count, bool stopped) {
+        const std::string path = path_for(count, stopped);
+        if (path.empty()) return base::Status::Ok();
+        return WriteBytes(path, static_cast<jet::MemFile&>(db.pager().file()).contents());
+    };
+    auto text = [](const std::string& cp936) { return std::optional<jet::Value>(base::cp936::ToUtf16(cp936)); };
+    for (std::uint32_t count = 0, committed = 0; count < total; committed = count) {
+        if (auto begun = db.beginStatement(); !begun.ok()) return begun;
+        for (const std::uint32_t end = std::min(total, count + kCardsPerStatement); count < end;) {
+            const store::SecurityCard card = RealisticCard(++count);
+            base::Status inserted = table.value()->insert({std::nullopt, text(card.type), text(card.account),
+                                                           text(card.serial), text(card.orientation),
+                                                           text(card.content), text(card.letters)});
+            if (!inserted.ok()) {
+                db.abandonStatement();
+                BASE_RETURN_IF_ERROR(write(committed, true));
+                return inserted;
+            }
+        }
+        if (auto committed = db.commitStatement(); !committed.ok()) return committed;
+        BASE_RETURN_IF_ERROR(write(count, false));
+    }
+    return base::Status::Ok();
+}
+
+}  // namespace benchdata

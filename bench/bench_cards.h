@@ -1,0 +1,27 @@
+// Cards of realistic size for the benchmarks, and card files made of them: an 8 x 10
+// grid of three-digit numbers and a ten-digit serial, both scrambled as the program
+// stores them, an e-mail style account and a type and orientation in Chinese.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/status.h"
+#include "store/security_card.h"
+
+namespace benchdata {
+
+// The same card for the same number, every run.
+[[nodiscard]] store::SecurityCard RealisticCard(std::uint32_t number);
+
+// Writes the empty database with the build's password to `path`.
+[[nodiscard]] base::Status WriteTemplate(const std::string& path);
+
+// Inserts cards 1..total into an empty database in memory, 1000 to a statement. After
+// each statement, and once more with `stopped` set when an insert fails, it asks
+// `path_for(cards stored, stopped)` where to write the file (nowhere when empty).
+[[nodiscard]] base::Status WriteCardFiles(
+    std::uint32_t total, const std::function<std::string(std::uint32_t count, bool stopped)>& path_for);
+
+}  // namespace benchdata
