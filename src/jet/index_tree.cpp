@@ -70,7 +70,7 @@ base::Status SetLink(Pager& pager, std::uint32_t page, std::size_t offset, std::
 base::Result<std::uint32_t> NewIndexPage(const IndexWriteContext& ctx) {
     auto page = AllocatePage(ctx.pager, ctx.global_free_map);
     if (!page.ok()) return page.status();
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(ctx.pager, ctx.def.real_indexes[ctx.real_index].usage_map, page.value(), true));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(ctx.pager, ctx.global_free_map, ctx.def.real_indexes[ctx.real_index].usage_map, page.value(), true));
     return page.value();
 }
 

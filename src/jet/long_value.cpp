@@ -40,7 +40,7 @@ base::Result<std::uint32_t> AppendLongValueRow(Pager& pager, std::uint32_t globa
             return MakePageRow(page, *added);
         }
         // Too full for this value; later values go elsewhere too, as Jet does.
-        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, maps.free_map, page, false));
+        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.free_map, page, false));
     }
     auto page = AllocatePage(pager, global_free_map);
     if (!page.ok()) return page.status();
@@ -49,9 +49,9 @@ base::Result<std::uint32_t> AppendLongValueRow(Pager& pager, std::uint32_t globa
     InitDataPage(target.value(), layout::data::kLongValueOwner);
     auto added = AppendRow(target.value(), row);
     BASE_CHECK(added.has_value());
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, maps.owned_map, page.value(), true));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.owned_map, page.value(), true));
     const bool room_left = DataPageFreeSpace(ByteView(target.value())) > lv::kMaxInline;
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, maps.free_map, page.value(), room_left));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.free_map, page.value(), room_left));
     return MakePageRow(page.value(), *added);
 }
 

@@ -153,7 +153,7 @@ base::Result<RowId> Table::placeRow(const TableDef& def, ByteView row, std::uint
             BASE_CHECK(added.has_value());
             return RowId{number, *added};
         }
-        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, def.free_map, number, false));
+        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, global_free_map_, def.free_map, number, false));
     }
     auto number = AllocatePage(pager_, global_free_map_);
     if (!number.ok()) return number.status();
@@ -162,8 +162,8 @@ base::Result<RowId> Table::placeRow(const TableDef& def, ByteView row, std::uint
     InitDataPage(target.value(), def.page);
     auto added = AppendRow(target.value(), row, flags);
     BASE_CHECK(added.has_value());
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, def.owned_map, number.value(), true));
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, def.free_map, number.value(), true));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, global_free_map_, def.owned_map, number.value(), true));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, global_free_map_, def.free_map, number.value(), true));
     return RowId{number.value(), *added};
 }
 
