@@ -39,7 +39,8 @@ base::Result<Pager::Page*> Pager::load(std::uint32_t number) {
     if (number >= committed_page_count_) {
         return base::Status::Corrupt("page " + std::to_string(number) + " is beyond the end of the file");
     }
-    auto page = std::make_unique<Page>();
+    // Not zeroed first: the read fills all of it, and zeroing showed in scans of big files.
+    auto page = std::make_unique_for_overwrite<Page>();
     BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{number} * layout::kPageSize, *page));
     crypt(number, *page);
     Page* raw = page.get();
