@@ -92,7 +92,7 @@ inline void AppendU32(Bytes& out, std::uint32_t v) {
 inline void AppendBytes(Bytes& out, ByteView bytes) { out.insert(out.end(), bytes.data(), bytes.data() + bytes.size()); }
 
 // A pg_row pointer: row number in the low byte, page number above it.
-inline std::uint32_t MakePageRow(std::uint32_t page, std::uint8_t row) { return (page << 8) | row; }
+constexpr std::uint32_t MakePageRow(std::uint32_t page, std::uint8_t row) { return (page << 8) | row; }
 inline std::uint32_t PageOf(std::uint32_t page_row) { return page_row >> 8; }
 inline std::uint8_t RowOf(std::uint32_t page_row) { return static_cast<std::uint8_t>(page_row & 0xFF); }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -21,17 +22,21 @@ public:
     DiskFile& operator=(const DiskFile&) = delete;
 
     base::Status read(std::uint64_t offset, std::span<std::uint8_t> out) override {
-        BASE_RETURN_IF_ERROR(seek(offset));
+        BASE_RETURN_IF_ERROR(seek(offset, Direction::Read));
         if (std::fread(out.data(), 1, out.size(), file_) != out.size()) {
+            position_.reset();
             return base::Status::IoError("short read at " + std::to_string(offset) + " in " + path_);
         }
+        position_ = offset + out.size();
         return base::Status::Ok();
     }
     base::Status write(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-        BASE_RETURN_IF_ERROR(seek(offset));
+        BASE_RETURN_IF_ERROR(seek(offset, Direction::Write));
         if (std::fwrite(data.data(), 1, data.size(), file_) != data.size()) {
+            position_.reset();
             return base::Status::IoError("write failed at " + std::to_string(offset) + " in " + path_);
         }
+        position_ = offset + data.size();
         return base::Status::Ok();
     }
     base::Result<std::uint64_t> size() override {
@@ -42,6 +47,7 @@ public:
         if (fseeko(file_, 0, SEEK_END) != 0) return base::Status::IoError("cannot size " + path_);
         const off_t end = ftello(file_);
 #endif
+        position_.reset();
         if (end < 0) return base::Status::IoError("cannot size " + path_);
         return static_cast<std::uint64_t>(end);
     }
@@ -55,6 +61,7 @@ public:
         return base::Status::Ok();
     }
     base::Status truncate(std::uint64_t size) override {
+        position_.reset();
         if (std::fflush(file_) != 0) return base::Status::IoError("flush failed: " + path_);
 #if defined(_WIN32)
         const bool ok = _chsize_s(_fileno(file_), static_cast<long long>(size)) == 0;
@@ -65,7 +72,15 @@ public:
     }
 
 private:
-    base::Status seek(std::uint64_t offset) {
+    enum class Direction { Read, Write };
+
+    // Reads of successive pages skip the seek: each one costs a system call and
+    // drops the stream's buffer. The C library still needs one between a read and a
+    // write, so switching direction always seeks.
+    base::Status seek(std::uint64_t offset, Direction direction) {
+        if (position_ == offset && direction_ == direction) return base::Status::Ok();
+        position_.reset();
+        direction_ = direction;
 #if defined(_WIN32)
         const bool ok = _fseeki64(file_, static_cast<long long>(offset), SEEK_SET) == 0;
 #else
@@ -76,6 +91,8 @@ private:
 
     std::FILE* file_;
     std::string path_;
+    std::optional<std::uint64_t> position_;  // unknown after a failure or sizing
+    Direction direction_ = Direction::Read;
 };
 
 }  // namespace

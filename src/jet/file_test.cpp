@@ -31,6 +31,32 @@ TEST(DiskFile, WritesReadsSizesAndRefusesShortReads) {
     EXPECT_EQ(OpenDiskFile(path, OpenMode::ReadWrite).status().code(), base::StatusCode::IoError);
 }
 
+// Successive reads skip their seek; reads and writes mixed in any order must still
+// land where they were asked to.
+TEST(DiskFile, MixedSequentialReadsAndWritesLandWhereAsked) {
+    const auto path = (std::filesystem::temp_directory_path() / "jet_file_sequence_test.bin").string();
+    {
+        auto file = OpenDiskFile(path, OpenMode::CreateOrTruncate);
+        ASSERT_TRUE(file.ok());
+        for (std::uint8_t i = 0; i < 4; ++i) ASSERT_TRUE(file.value()->write(i * 16u, Bytes(16, i)).ok());
+        Bytes chunk(16);
+        ASSERT_TRUE(file.value()->read(0, chunk).ok());
+        EXPECT_EQ(chunk, Bytes(16, 0));
+        ASSERT_TRUE(file.value()->read(16, chunk).ok());
+        EXPECT_EQ(chunk, Bytes(16, 1));
+        ASSERT_TRUE(file.value()->write(32, Bytes(16, 9)).ok());  // right after the last read
+        ASSERT_TRUE(file.value()->read(48, chunk).ok());           // right after that write
+        EXPECT_EQ(chunk, Bytes(16, 3));
+        ASSERT_TRUE(file.value()->size().ok());
+        ASSERT_TRUE(file.value()->read(32, chunk).ok());
+        EXPECT_EQ(chunk, Bytes(16, 9));
+        EXPECT_FALSE(file.value()->read(60, chunk).ok());
+        ASSERT_TRUE(file.value()->read(0, chunk).ok());  // after a failed read
+        EXPECT_EQ(chunk, Bytes(16, 0));
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(DiskFile, TakesUtf8PathsOutsideAnyAnsiCodePage) {
     const std::u8string name = u8"jet-Jürgen-테스트-数据.bin";
     const auto native = std::filesystem::temp_directory_path() / name;

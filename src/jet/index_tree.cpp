@@ -70,7 +70,7 @@ base::Status SetLink(Pager& pager, std::uint32_t page, std::size_t offset, std::
 base::Result<std::uint32_t> NewIndexPage(const IndexWriteContext& ctx) {
     auto page = AllocatePage(ctx.pager, ctx.global_free_map);
     if (!page.ok()) return page.status();
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(ctx.pager, ctx.def.real_indexes[ctx.real_index].usage_map, page.value(), true));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(ctx.pager, ctx.global_free_map, ctx.def.real_indexes[ctx.real_index].usage_map, page.value(), true));
     return page.value();
 }
 
@@ -84,10 +84,12 @@ base::Status Descend(Pager& pager, std::uint32_t root, ByteView target, std::vec
         auto page = LoadIndexPage(pager, current);
         if (!page.ok()) return page.status();
         path.push_back(current);
-        pages.push_back(page.value());
-        if (!IsNode(page->type)) return base::Status::Ok();
-        std::uint32_t child = page->tail;
-        for (const auto& e : page->entries) {
+        // Moved, not copied: a page holds hundreds of entries, one allocation each.
+        pages.push_back(std::move(page.value()));
+        const IndexPage& decoded = pages.back();
+        if (!IsNode(decoded.type)) return base::Status::Ok();
+        std::uint32_t child = decoded.tail;
+        for (const auto& e : decoded.entries) {
             if (!Less(SortPart(e, true), target)) {
                 child = ChildOf(e);
                 break;
@@ -272,7 +274,7 @@ base::Result<bool> IndexHasKey(Pager& pager, std::uint32_t root, ByteView key) {
     std::vector<std::uint32_t> path;
     std::vector<IndexPage> pages;
     BASE_RETURN_IF_ERROR(Descend(pager, root, target, path, pages));
-    IndexPage leaf = pages.back();
+    IndexPage leaf = std::move(pages.back());
     std::set<std::uint32_t> visited{path.back()};
     while (true) {
         for (const auto& e : leaf.entries) {

@@ -1,5 +1,7 @@
 #include "jet/long_value.h"
 
+#include <array>
+#include <memory>
 #include <set>
 
 #include "jet/data_page.h"
@@ -40,7 +42,7 @@ base::Result<std::uint32_t> AppendLongValueRow(Pager& pager, std::uint32_t globa
             return MakePageRow(page, *added);
         }
         // Too full for this value; later values go elsewhere too, as Jet does.
-        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, maps.free_map, page, false));
+        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.free_map, page, false));
     }
     auto page = AllocatePage(pager, global_free_map);
     if (!page.ok()) return page.status();
@@ -49,9 +51,9 @@ base::Result<std::uint32_t> AppendLongValueRow(Pager& pager, std::uint32_t globa
     InitDataPage(target.value(), layout::data::kLongValueOwner);
     auto added = AppendRow(target.value(), row);
     BASE_CHECK(added.has_value());
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, maps.owned_map, page.value(), true));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.owned_map, page.value(), true));
     const bool room_left = DataPageFreeSpace(ByteView(target.value())) > lv::kMaxInline;
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, maps.free_map, page.value(), room_left));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.free_map, page.value(), room_left));
     return MakePageRow(page.value(), *added);
 }
 
@@ -90,16 +92,41 @@ base::Result<Bytes> ReadLongValue(ByteView field, const LongValueRowFetcher& fet
     return data;
 }
 
+namespace {
+
+base::Result<ByteView> LongValueRow(ByteView page, std::uint32_t page_row) {
+    if (page.u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(page) != layout::data::kLongValueOwner) {
+        return base::Status::Corrupt("long value points to page " + std::to_string(PageOf(page_row)) + ", not an LVAL page");
+    }
+    auto slot = ReadSlot(page, RowOf(page_row));
+    if (!slot.ok()) return slot.status();
+    return page.sub(slot->start, slot->length());
+}
+
+}  // namespace
+
 LongValueRowFetcher PagerLongValueFetcher(Pager& pager) {
     return [&pager](std::uint32_t page_row) -> base::Result<ByteView> {
         auto page = pager.page(PageOf(page_row));
         if (!page.ok()) return page.status();
-        if (page->u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(page.value()) != layout::data::kLongValueOwner) {
-            return base::Status::Corrupt("long value points to page " + std::to_string(PageOf(page_row)) + ", not an LVAL page");
+        return LongValueRow(page.value(), page_row);
+    };
+}
+
+LongValueRowFetcher BufferedLongValueFetcher(Pager& pager) {
+    struct Buffer {
+        std::array<std::uint8_t, layout::kPageSize> bytes;
+        std::uint32_t page = 0;  // page 0 never holds long values
+    };
+    auto buffer = std::make_shared<Buffer>();
+    return [&pager, buffer](std::uint32_t page_row) -> base::Result<ByteView> {
+        if (PageOf(page_row) == 0) return base::Status::Corrupt("long value points to page 0");
+        if (buffer->page != PageOf(page_row)) {
+            buffer->page = 0;
+            BASE_RETURN_IF_ERROR(pager.readInto(PageOf(page_row), buffer->bytes));
+            buffer->page = PageOf(page_row);
         }
-        auto slot = ReadSlot(page.value(), RowOf(page_row));
-        if (!slot.ok()) return slot.status();
-        return page->sub(slot->start, slot->length());
+        return LongValueRow(ByteView(buffer->bytes.data(), buffer->bytes.size()), page_row);
     };
 }
 

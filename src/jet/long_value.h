@@ -21,6 +21,12 @@ using LongValueRowFetcher = std::function<base::Result<ByteView>(std::uint32_t p
 // The fetcher over a pager: rows of pages owned by "LVAL".
 LongValueRowFetcher PagerLongValueFetcher(Pager& pager);
 
+// The same through one page buffer refilled only when the page changes, for reading
+// many rows in turn (long values of successive rows mostly share pages) without
+// caching every page. A view stays valid until the next fetch; the pages must not
+// change while the fetcher is in use.
+LongValueRowFetcher BufferedLongValueFetcher(Pager& pager);
+
 // Stores `data` and returns the row field (descriptor, plus the data when inline).
 [[nodiscard]] base::Result<Bytes> WriteLongValue(Pager& pager, std::uint32_t global_free_map,
                                                  const LongValueMaps* maps, ByteView data);

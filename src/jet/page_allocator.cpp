@@ -26,7 +26,7 @@ base::Result<std::uint32_t> AllocatePage(Pager& pager, std::uint32_t global_free
         if (!reused.ok()) return reused.status();
         std::memset(reused->data(), 0, reused->size());
     }
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, page, false, /*new_bits_set=*/true));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, global_free_map, page, false, /*new_bits_set=*/true));
     return page;
 }
 

@@ -39,7 +39,8 @@ base::Result<Pager::Page*> Pager::load(std::uint32_t number) {
     if (number >= committed_page_count_) {
         return base::Status::Corrupt("page " + std::to_string(number) + " is beyond the end of the file");
     }
-    auto page = std::make_unique<Page>();
+    // Not zeroed first: the read fills all of it, and zeroing showed in scans of big files.
+    auto page = std::make_unique_for_overwrite<Page>();
     BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{number} * layout::kPageSize, *page));
     crypt(number, *page);
     Page* raw = page.get();
@@ -51,6 +52,25 @@ base::Result<ByteView> Pager::page(std::uint32_t number) {
     auto page = load(number);
     if (!page.ok()) return page.status();
     return ByteView(page.value()->data(), layout::kPageSize);
+}
+
+base::Status Pager::readInto(std::uint32_t number, std::span<std::uint8_t, layout::kPageSize> out) {
+    const Page* held = nullptr;
+    if (auto it = dirty_.find(number); it != dirty_.end()) {
+        held = it->second.get();
+    } else if (auto clean = clean_.find(number); clean != clean_.end()) {
+        held = clean->second.get();
+    }
+    if (held) {
+        std::memcpy(out.data(), held->data(), layout::kPageSize);
+        return base::Status::Ok();
+    }
+    if (number >= committed_page_count_) {
+        return base::Status::Corrupt("page " + std::to_string(number) + " is beyond the end of the file");
+    }
+    BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{number} * layout::kPageSize, out));
+    crypt(number, out);
+    return base::Status::Ok();
 }
 
 base::Result<std::span<std::uint8_t>> Pager::mutablePage(std::uint32_t number) {

@@ -31,6 +31,11 @@ public:
 
     [[nodiscard]] base::Result<ByteView> page(std::uint32_t number);
 
+    // Copies the page into `out` without caching it: for one pass over many pages,
+    // where caching each would cost an allocation and keep the whole file in memory.
+    // Sees the statement's changes like page() does.
+    [[nodiscard]] base::Status readInto(std::uint32_t number, std::span<std::uint8_t, layout::kPageSize> out);
+
     // The page for changing; only inside a statement.
     [[nodiscard]] base::Result<std::span<std::uint8_t>> mutablePage(std::uint32_t number);
 

@@ -1,6 +1,7 @@
 #include "jet/table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "jet/data_page.h"
@@ -110,19 +111,21 @@ base::Status Table::scan(const RowVisitor& visit) {
     auto pages = ReadUsageMap(pager_, def->owned_map);
     if (!pages.ok()) return pages.status();
     const auto columns = def->byId();
-    const auto fetch = PagerLongValueFetcher(pager_);
+    const auto fetch = BufferedLongValueFetcher(pager_);
+    // Each data page is read once, so it goes through one buffer instead of the cache.
+    std::array<std::uint8_t, layout::kPageSize> buffer;
+    const ByteView page(buffer.data(), buffer.size());
     for (std::uint32_t number : pages.value()) {
-        auto page = pager_.page(number);
-        if (!page.ok()) return page.status();
+        BASE_RETURN_IF_ERROR(pager_.readInto(number, buffer));
         // Other readers skip pages a map lists wrongly; so do we.
-        if (page->u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(page.value()) != def->page) continue;
-        auto slots = ReadSlots(page.value());
+        if (page.u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(page) != def->page) continue;
+        auto slots = ReadSlots(page);
         if (!slots.ok()) return slots.status();
         for (std::size_t i = 0; i < slots->size(); ++i) {
             const Slot& slot = slots.value()[i];
             if (slot.hidden() || slot.length() == 0) continue;
             const RowId id{number, static_cast<std::uint8_t>(i)};
-            ByteView bytes = page->sub(slot.start, slot.length());
+            ByteView bytes = page.sub(slot.start, slot.length());
             if (slot.pointer()) {
                 auto at = locate(def.value(), id);
                 if (!at.ok()) return at.status();
@@ -153,7 +156,7 @@ base::Result<RowId> Table::placeRow(const TableDef& def, ByteView row, std::uint
             BASE_CHECK(added.has_value());
             return RowId{number, *added};
         }
-        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, def.free_map, number, false));
+        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, global_free_map_, def.free_map, number, false));
     }
     auto number = AllocatePage(pager_, global_free_map_);
     if (!number.ok()) return number.status();
@@ -162,8 +165,8 @@ base::Result<RowId> Table::placeRow(const TableDef& def, ByteView row, std::uint
     InitDataPage(target.value(), def.page);
     auto added = AppendRow(target.value(), row, flags);
     BASE_CHECK(added.has_value());
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, def.owned_map, number.value(), true));
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, def.free_map, number.value(), true));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, global_free_map_, def.owned_map, number.value(), true));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, global_free_map_, def.free_map, number.value(), true));
     return RowId{number.value(), *added};
 }
 

@@ -67,7 +67,7 @@ public:
     virtual const std::vector<ColumnInfo>& columns() const = 0;
 
     // Visits the live rows in store order with one value per column (same order as
-    // columns()). The visitor returns false to stop early.
+    // columns()). The visitor returns false to stop early; it must not change the table.
     using RowVisitor = std::function<bool(RowId, const std::vector<Value>&)>;
     [[nodiscard]] virtual base::Status scan(const RowVisitor& visit) = 0;
 

@@ -61,6 +61,7 @@ constexpr std::uint8_t kNoForeignKeyCascade = 0x04;  // what Jet writes for inde
 
 // Fixed page layout of the engine's catalog, as Jet lays it out.
 constexpr std::uint32_t kGlobalMapsPage = 1;
+constexpr std::uint32_t kGlobalFreeMap = MakePageRow(kGlobalMapsPage, 0);
 constexpr std::uint32_t kMapHolderPage = 6;
 constexpr std::uint32_t kObjectsDataPage = 14;
 constexpr std::uint32_t kAcesDataPage = 15;
@@ -278,7 +279,7 @@ private:
         header.password = std::u16string(password);
         header.engine_build = kEngineBuild;
         header.creation_date_bits = kCreationDateBits;
-        header.free_map = MakePageRow(kGlobalMapsPage, 0);
+        header.free_map = kGlobalFreeMap;
         header.released_map = MakePageRow(kGlobalMapsPage, 1);
         if (header.password.size() > layout::header::kPasswordLength / 2) {
             return base::Status::InvalidArgument("database password longer than 20 characters");
@@ -318,7 +319,7 @@ private:
             std::copy(bytes->begin(), bytes->end(), page->begin());
             for (const auto& index : def.real_indexes) {
                 BASE_RETURN_IF_ERROR(writeEmptyLeaf(index.root_page, shape.page));
-                BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, index.usage_map, index.root_page, true));
+                BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, kGlobalFreeMap, index.usage_map, index.root_page, true));
             }
         }
         BASE_RETURN_IF_ERROR(ownDataPage(kObjectsDataPage, SystemTables()[0]));
@@ -339,12 +340,12 @@ private:
         auto page = pager_.mutablePage(page_number);
         if (!page.ok()) return page.status();
         InitDataPage(page.value(), shape.page);
-        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, HolderRow(shape.owned_row), page_number, true));
-        return SetUsageMapBit(pager_, HolderRow(shape.free_row), page_number, true);
+        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, kGlobalFreeMap, HolderRow(shape.owned_row), page_number, true));
+        return SetUsageMapBit(pager_, kGlobalFreeMap, HolderRow(shape.free_row), page_number, true);
     }
 
     base::Result<Table*> table(std::uint32_t page) {
-        auto loaded = Table::Load(pager_, MakePageRow(kGlobalMapsPage, 0), page);
+        auto loaded = Table::Load(pager_, kGlobalFreeMap, page);
         if (!loaded.ok()) return loaded.status();
         tables_.push_back(std::move(loaded.value()));
         return tables_.back().get();
@@ -433,7 +434,7 @@ private:
 
     // A table whose first column is an AutoNumber primary key.
     base::Status createTable(const char16_t* name, const std::vector<CardColumn>& columns) {
-        const std::uint32_t free_map = MakePageRow(kGlobalMapsPage, 0);
+        const std::uint32_t free_map = kGlobalFreeMap;
         auto tdef_page = AllocatePage(pager_, free_map);
         if (!tdef_page.ok()) return tdef_page.status();
         auto holder_page = AllocatePage(pager_, free_map);
@@ -496,7 +497,7 @@ private:
         InitDataPage(holder.value(), 0);
         for (std::uint8_t i = 0; i < holder_rows; ++i) BASE_CHECK(AppendRow(holder.value(), EmptyInlineMap()).has_value());
         BASE_RETURN_IF_ERROR(writeEmptyLeaf(root_page.value(), def.page));
-        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, primary.usage_map, root_page.value(), true));
+        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, kGlobalFreeMap, primary.usage_map, root_page.value(), true));
 
         BASE_RETURN_IF_ERROR(addObject(def.page, cat::kTablesContainer, name, cat::kTypeTable, kAdminSid, 0,
                                        ColumnProperties(columns)));

@@ -9,9 +9,13 @@ constexpr std::uint8_t kMarker1 = 0xFE;
 }  // namespace
 
 std::u16string DecodeUtf16(ByteView bytes) {
-    std::u16string text;
-    text.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) text.push_back(static_cast<char16_t>(bytes.u16(i)));
+    // Sized once and filled through a pointer: this runs for every text of every row read.
+    std::u16string text(bytes.size() / 2, u'\0');
+    const std::uint8_t* in = bytes.data();
+    for (char16_t& c : text) {
+        c = static_cast<char16_t>(in[0] | (in[1] << 8));
+        in += 2;
+    }
     return text;
 }
 
@@ -19,18 +23,20 @@ std::u16string DecodeText(ByteView stored) {
     if (stored.size() <= 2 || stored.u8(0) != kMarker0 || stored.u8(1) != kMarker1) return DecodeUtf16(stored);
     std::u16string text;
     text.reserve(stored.size());
+    const std::uint8_t* in = stored.data();
+    const std::size_t size = stored.size();
     bool compressed = true;
     std::size_t i = 2;
-    while (i < stored.size()) {
-        if (stored.u8(i) == 0) {
+    while (i < size) {
+        if (in[i] == 0) {
             compressed = !compressed;
             ++i;
         } else if (compressed) {
-            text.push_back(static_cast<char16_t>(stored.u8(i)));
+            text.push_back(static_cast<char16_t>(in[i]));
             ++i;
         } else {
-            if (i + 1 >= stored.size()) break;
-            text.push_back(static_cast<char16_t>(stored.u16(i)));
+            if (i + 1 >= size) break;
+            text.push_back(static_cast<char16_t>(in[i] | (in[i + 1] << 8)));
             i += 2;
         }
     }

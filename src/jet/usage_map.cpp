@@ -22,6 +22,10 @@ base::Result<ByteView> MapRow(Pager& pager, std::uint32_t map) {
     return page->sub(slot->start, slot->length());
 }
 
+// Enough bitmap pages to cover the largest file Jet allows: with 17 pointers the
+// row is as long as an empty inline map, so it always fits where one was.
+constexpr std::size_t kReferencePointerCount = (layout::kMaxPages + um::kBitmapPageBits - 1) / um::kBitmapPageBits;
+
 }  // namespace
 
 base::Result<InlineMap> DecodeInlineMap(ByteView row) {
@@ -110,7 +114,8 @@ base::Result<bool> UsageMapContains(Pager& pager, std::uint32_t map, std::uint32
     return ((bitmap->u8(um::kBitmapPageData + bit / 8) >> (bit % 8)) & 1) != 0;
 }
 
-base::Status SetUsageMapBit(Pager& pager, std::uint32_t map, std::uint32_t page, bool value, bool new_bits_set) {
+base::Status SetUsageMapBit(Pager& pager, std::uint32_t global_free_map, std::uint32_t map, std::uint32_t page,
+                            bool value, bool new_bits_set) {
     auto row = MapRow(pager, map);
     if (!row.ok()) return row.status();
     Bytes bytes = row->copy();
@@ -132,6 +137,8 @@ base::Status SetUsageMapBit(Pager& pager, std::uint32_t map, std::uint32_t page,
             auto holder = pager.mutablePage(PageOf(map));
             if (!holder.ok()) return holder.status();
             BASE_RETURN_IF_ERROR(ReplaceRow(holder.value(), RowOf(map), bytes));
+            // The global map may count pages beyond the old end as free; this one is taken.
+            BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, global_free_map, bitmap_page, false));
         }
         auto target = pager.mutablePage(bitmap_page);
         if (!target.ok()) return target.status();
@@ -158,10 +165,37 @@ base::Status SetUsageMapBit(Pager& pager, std::uint32_t map, std::uint32_t page,
     if (!grown && b == before) return base::Status::Ok();
     auto holder = pager.mutablePage(PageOf(map));
     if (!holder.ok()) return holder.status();
-    if (grown) return ReplaceRow(holder.value(), RowOf(map), bytes);
+    if (grown) {
+        if (ReplaceRow(holder.value(), RowOf(map), bytes).ok()) return base::Status::Ok();
+        // `decoded` viewed the bytes before they grew; decode them again.
+        auto grown_map = DecodeInlineMap(bytes);
+        if (!grown_map.ok()) return grown_map.status();
+        BASE_RETURN_IF_ERROR(ConvertToReference(pager, global_free_map, map, grown_map.value()));
+        return SetUsageMapBit(pager, global_free_map, map, page, value, new_bits_set);
+    }
     auto slot = ReadSlot(ByteView(holder.value()), RowOf(map));
     if (!slot.ok()) return slot.status();
     OverwriteRow(holder.value(), slot.value(), bytes);
+    return base::Status::Ok();
+}
+
+base::Status ConvertToReference(Pager& pager, std::uint32_t global_free_map, std::uint32_t map, const InlineMap& old) {
+    // The old bits live in the holder page, which the rewrite below replaces.
+    const std::uint32_t start = old.start;
+    const Bytes bitmap = old.bitmap.copy();
+    Bytes row(um::kReferencePointers + 4 * kReferencePointerCount, 0);
+    row[um::kType] = um::kTypeReference;
+    auto holder = pager.mutablePage(PageOf(map));
+    if (!holder.ok()) return holder.status();
+    BASE_RETURN_IF_ERROR(ReplaceRow(holder.value(), RowOf(map), row));
+    // Only pages that exist: the global map's bits beyond the end mean nothing here,
+    // a reference map leaves pages past its bitmaps out.
+    for (std::size_t i = 0; i < bitmap.size() * 8; ++i) {
+        const std::uint64_t page = std::uint64_t{start} + i;
+        if (page >= pager.pageCount()) break;
+        if (((bitmap[i / 8] >> (i % 8)) & 1) == 0) continue;
+        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, map, static_cast<std::uint32_t>(page), true));
+    }
     return base::Status::Ok();
 }
 

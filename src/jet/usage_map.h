@@ -31,8 +31,14 @@ struct InlineMap {
 
 // Sets or clears the bit of `page`. `new_bits_set` is what bits that the map must
 // newly cover start as (the global free map counts pages beyond the end as free).
-[[nodiscard]] base::Status SetUsageMapBit(Pager& pager, std::uint32_t map, std::uint32_t page, bool value,
-                                          bool new_bits_set = false);
+// An inline map that outgrows its holder page becomes a reference map; the bitmap
+// pages that takes are marked used in `global_free_map`.
+[[nodiscard]] base::Status SetUsageMapBit(Pager& pager, std::uint32_t global_free_map, std::uint32_t map,
+                                          std::uint32_t page, bool value, bool new_bits_set = false);
+
+// Rewrites an inline map as a reference map holding the same pages.
+[[nodiscard]] base::Status ConvertToReference(Pager& pager, std::uint32_t global_free_map, std::uint32_t map,
+                                              const InlineMap& old);
 
 // An empty inline map row as Jet writes it: start 0, 512 pages.
 Bytes EmptyInlineMap();

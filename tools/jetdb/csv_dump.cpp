@@ -17,6 +17,21 @@ void AppendQuoted(std::string& line, const std::string& text) {
     line.push_back('"');
 }
 
+// Quotes a text while converting it: building the UTF-8 copy first cost a string per
+// field, which dominated large dumps.
+void AppendQuoted(std::string& line, std::u16string_view text) {
+    line.push_back('"');
+    std::size_t plain = 0;  // start of the run not yet appended
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'"') continue;
+        jet::AppendUtf8(line, text.substr(plain, i + 1 - plain));
+        line.push_back('"');
+        plain = i + 1;
+    }
+    jet::AppendUtf8(line, text.substr(plain));
+    line.push_back('"');
+}
+
 void AppendHex(std::string& line, const jet::Bytes& bytes) {
     static const char kHex[] = "0123456789ABCDEF";
     line.push_back('"');
@@ -56,7 +71,7 @@ base::Status DumpCsv(jet::TableAccess& table, std::ostream& out, CsvOptions opti
                     line += buffer;
                 }
             } else if (auto* text = std::get_if<std::u16string>(&v)) {
-                if (!text->empty() || options.quote_empty_text) AppendQuoted(line, jet::ToUtf8(*text));
+                if (!text->empty() || options.quote_empty_text) AppendQuoted(line, *text);
             } else if (auto* bytes = std::get_if<jet::Bytes>(&v)) {
                 AppendHex(line, *bytes);
             }
