@@ -17,6 +17,8 @@
 namespace jet {
 namespace {
 
+using jet::testing::RunCommand;
+
 using Row = std::vector<std::optional<std::string>>;
 
 std::string Hex(const Bytes& bytes) {
@@ -91,17 +93,6 @@ std::vector<Row> ParseCsv(const std::string& text) {
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-std::optional<std::string> RunCommand(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string out;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    if (pclose(pipe) != 0) return std::nullopt;
-    return out;
 }
 
 std::string SortKey(const Row& row, const std::vector<ColumnInfo>& columns) {

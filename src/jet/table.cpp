@@ -184,6 +184,16 @@ base::Status Table::setCounter(std::size_t offset, std::uint32_t value) {
     return PatchTableDef(pager_, page_, offset, bytes);
 }
 
+// A new value's field: long values go to their own storage and leave a descriptor.
+base::Result<FieldBytes> Table::storeField(const TableDef& def, const ColumnDef& column, const Value& value) {
+    if (IsLongValue(column) && !IsNull(value)) {
+        auto stored = WriteLongValue(pager_, global_free_map_, def.longValueMaps(column.id), LongValueData(column, value));
+        if (!stored.ok()) return stored.status();
+        return FieldBytes{true, std::move(stored.value())};
+    }
+    return EncodeInlineValue(column, value);
+}
+
 base::Status Table::insert(const std::vector<std::optional<Value>>& values) { return insertRow(values).status(); }
 
 base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& given) {
@@ -219,16 +229,9 @@ base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& gi
     }
     std::vector<FieldBytes> fields(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (IsLongValue(*columns[i]) && !IsNull(values[i])) {
-            auto stored = WriteLongValue(pager_, global_free_map_, def->longValueMaps(columns[i]->id),
-                                         LongValueData(*columns[i], values[i]));
-            if (!stored.ok()) return stored.status();
-            fields[i] = {true, std::move(stored.value())};
-        } else {
-            auto encoded = EncodeInlineValue(*columns[i], values[i]);
-            if (!encoded.ok()) return encoded.status();
-            fields[i] = std::move(encoded.value());
-        }
+        auto field = storeField(def.value(), *columns[i], values[i]);
+        if (!field.ok()) return field.status();
+        fields[i] = std::move(field.value());
     }
     const Bytes row = AssembleRow(def.value(), columns, fields);
     if (row.size() > d::kMaxRowSize) return base::Status::InvalidArgument("row larger than Jet allows");
@@ -297,15 +300,10 @@ base::Status Table::update(RowId row, const std::vector<std::optional<Value>>& g
         if (IsLongValue(*columns[i]) && (!given[i] || values[i] == old_values.value()[i])) {
             const RowField& old = old_fields.value()[i];
             fields[i] = {old.present, old.bytes.copy()};
-        } else if (IsLongValue(*columns[i]) && !IsNull(values[i])) {
-            auto stored = WriteLongValue(pager_, global_free_map_, def->longValueMaps(columns[i]->id),
-                                         LongValueData(*columns[i], values[i]));
-            if (!stored.ok()) return stored.status();
-            fields[i] = {true, std::move(stored.value())};
         } else {
-            auto encoded = EncodeInlineValue(*columns[i], values[i]);
-            if (!encoded.ok()) return encoded.status();
-            fields[i] = std::move(encoded.value());
+            auto field = storeField(def.value(), *columns[i], values[i]);
+            if (!field.ok()) return field.status();
+            fields[i] = std::move(field.value());
         }
     }
     Bytes bytes = AssembleRow(def.value(), columns, fields);

@@ -9,6 +9,7 @@
 
 #include "jet/long_value.h"
 #include "jet/pager.h"
+#include "jet/row.h"
 #include "jet/table_access.h"
 #include "jet/table_def.h"
 
@@ -46,6 +47,7 @@ private:
     base::Result<std::vector<Value>> decode(const TableDef& def, const std::vector<const ColumnDef*>& columns,
                                             const LongValueRowFetcher& fetch, ByteView row);
     base::Status checkUnique(const RealIndexDef& index, ByteView key);
+    base::Result<FieldBytes> storeField(const TableDef& def, const ColumnDef& column, const Value& value);
     base::Status setCounter(std::size_t offset, std::uint32_t value);
 
     Pager& pager_;

@@ -23,18 +23,9 @@
 
 namespace {
 
-using Values = std::vector<std::optional<jet::Value>>;
+using jet::testing::RunCommand;
 
-std::optional<std::string> RunCommand(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string out;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    if (pclose(pipe) != 0) return std::nullopt;
-    return out;
-}
+using Values = std::vector<std::optional<jet::Value>>;
 
 // CSV records (a quoted field may span lines), sorted: mdbtools lists moved rows where
 // their bytes are, our engine where their row id is.

@@ -1,6 +1,19 @@
 #include "jet/testing/fixtures.h"
 
+#include <cstdio>
+
 namespace jet::testing {
+
+std::optional<std::string> RunCommand(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string out;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    if (pclose(pipe) != 0) return std::nullopt;
+    return out;
+}
 
 std::optional<std::filesystem::path> FixtureDir() {
 #ifdef TESSARO_JET_FIXTURES

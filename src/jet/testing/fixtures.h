@@ -12,6 +12,9 @@ namespace jet::testing {
 
 std::optional<std::filesystem::path> FixtureDir();
 
+// The standard output of a shell command; nothing when it cannot run or fails.
+std::optional<std::string> RunCommand(const std::string& command);
+
 base::Result<std::unique_ptr<Database>> OpenFixture(const std::string& path, std::u16string_view password);
 
 }  // namespace jet::testing
