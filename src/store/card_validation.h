@@ -12,7 +12,7 @@
 
 namespace store {
 
-enum class CardEditorMode { Add, Edit };
+enum class CardEditorMode { Add = 0, Edit = 1 };
 
 // What the editor holds when the save button is pressed (code page 936 texts).
 struct CardEditorInput {

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "store/card_store.h"
+#include "store/card_validation.h"
 
 namespace ui {
 
-enum class CardEditorMode { Add = 0, Edit = 1 };
+using store::CardEditorMode;
 
 struct CardEditorRequest {
     CardEditorMode mode = CardEditorMode::Add;
