@@ -8,6 +8,7 @@
 #include "jet/driver_connect.h"
 #include "jet/testing/mem_database.h"
 #include "thread_script.h"
+#include "ui/editor/card_editor_ids.h"
 #include "ui/editor/card_editor_window.h"
 #include "win32/wide_text.h"
 #include "win32/window.h"
@@ -20,39 +21,28 @@ using wintest::ThreadWindows;
 
 struct PlainWindow : win32::Window {};
 
-struct Child {
-    std::wstring class_name;
-    std::wstring text;
-    RECT bounds;  // in the editor's client area
-};
-
-std::vector<Child> ChildrenOf(HWND window) {
-    std::vector<Child> children;
+HWND ChildWith(HWND window, const wchar_t* class_name, const std::wstring& text) {
     for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        Child c;
         wchar_t name[64];
         ::GetClassNameW(child, name, 64);
-        c.class_name = name;
-        c.text = TextOf(child);
-        ::GetWindowRect(child, &c.bounds);
-        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&c.bounds), 2);
-        children.push_back(c);
+        if (std::wstring(name) == class_name && TextOf(child) == text) return child;
     }
-    return children;
-}
-
-HWND ChildWithText(HWND window, const char* gbk_text) {
-    const std::wstring text = win32::WideFromGbk(gbk_text);
-    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-        if (TextOf(child) == text) return child;
     return nullptr;
 }
 
-// The n-th child of a class, in creation order.
-HWND NthChild(HWND window, const wchar_t* class_name, int n) {
-    HWND child = nullptr;
-    for (int i = 0; i <= n; ++i) child = ::FindWindowExW(window, child, class_name, nullptr);
-    return child;
+HWND ChildWithText(HWND window, const char* gbk_text) {
+    for (const wchar_t* class_name : {L"Button", L"Edit", L"Static"})
+        if (HWND child = ChildWith(window, class_name, win32::WideFromGbk(gbk_text))) return child;
+    return nullptr;
+}
+
+HWND PictureOf(HWND editor) { return ::GetDlgItem(editor, ui::card_editor_ids::kPicture); }
+
+// The edit boxes that start with text: account, serial, letters.
+HWND NthEdit(HWND editor, int n) {
+    namespace ids = ui::card_editor_ids;
+    const int boxes[] = {ids::kAccount, ids::kSerial, ids::kLetters};
+    return ::GetDlgItem(editor, boxes[n]);
 }
 
 RECT BoundsIn(HWND window, HWND child) {
@@ -61,6 +51,36 @@ RECT BoundsIn(HWND window, HWND child) {
     ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&bounds), 2);
     return bounds;
 }
+
+// Every control of the editor by its class and start text, at its designed place.
+const struct {
+    const wchar_t* class_name;
+    const char* text;
+    int x, y, width, height;
+} kExpectedLayout[] = {
+    {L"Static", "密保卡类型：", 8, 8, 80, 24},
+    {L"ComboBox", "", 80, 9, 100, 0},
+    {L"Button", "新建类型", 184, 8, 64, 24},
+    {L"Button", "删除类型", 256, 8, 64, 24},
+    {L"Static", "密保卡帐号：", 8, 40, 80, 24},
+    {L"Edit", "请输入密保卡帐号或其他标题！", 80, 41, 232, 20},
+    {L"Static", "密保序列号：", 8, 72, 88, 24},
+    {L"Edit", "请输入密保卡的序列号！", 80, 72, 232, 20},
+    {L"Static", "坐标字母串：", 8, 104, 80, 24},
+    {L"Edit", "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z", 80, 104, 180, 20},
+    {L"Button", "分割", 260, 103, 35, 20},
+    {L"Button", "？", 294, 103, 20, 20},
+    {L"Button", "全部分割", 256, 122, 60, 24},
+    {L"Static", "密保卡坐标：", 8, 140, 72, 15},
+    {L"Button", "横向字母", 88, 139, 72, 16},
+    {L"Button", "纵向字母", 170, 139, 76, 16},
+    {L"Static", "密保卡参数：（每个参数用 - 隔开）", 8, 172, 208, 16},
+    {L"Button", "查看例子", 215, 167, 64, 24},
+    {L"Edit", "", 11, 195, 302, 120},
+    {L"Button", "添加密保卡", 128, 321, 80, 28},
+    {L"Button", "返回主界面", 224, 321, 80, 28},
+    {L"Static", "", 0, 0, 96, 88},  // the picture, hidden
+};
 
 class CardEditorWindowTest : public ::testing::Test {
 protected:
@@ -85,7 +105,7 @@ protected:
     }
 
     static HWND Editor() {
-        auto windows = ThreadWindows(L"TessaroCardEditor");
+        auto windows = ThreadWindows(ui::card_editor_ids::kWindowClass);
         return windows.empty() ? nullptr : windows.front();
     }
 
@@ -96,7 +116,12 @@ protected:
 };
 
 TEST_F(CardEditorWindowTest, EveryControlIsAtItsDesignedPlaceWithItsStartText) {
-    std::vector<Child> children;
+    struct Found {
+        bool present;
+        RECT bounds;
+    };
+    std::vector<Found> found;
+    int child_count = 0;
     RECT window_bounds{};
     std::wstring caption;
     bool owner_enabled = true;
@@ -105,7 +130,11 @@ TEST_F(CardEditorWindowTest, EveryControlIsAtItsDesignedPlaceWithItsStartText) {
         if (!editor) return false;
         ::GetWindowRect(editor, &window_bounds);
         caption = TextOf(editor);
-        children = ChildrenOf(editor);
+        for (const auto& want : kExpectedLayout) {
+            HWND child = ChildWith(editor, want.class_name, win32::WideFromGbk(want.text));
+            found.push_back({child != nullptr, child ? BoundsIn(editor, child) : RECT{}});
+        }
+        for (HWND child = ::GetWindow(editor, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) ++child_count;
         owner_enabled = ::IsWindowEnabled(owner.hwnd());
         wintest::Click(ChildWithText(editor, "返回主界面"));
         return true;
@@ -118,45 +147,17 @@ TEST_F(CardEditorWindowTest, EveryControlIsAtItsDesignedPlaceWithItsStartText) {
     EXPECT_EQ(reloads, 0);
     EXPECT_TRUE(store.loadAllCards().empty());
 
-    const struct {
-        const wchar_t* class_name;
-        const char* text;
-        int x, y, width, height;
-    } expected[] = {
-        {L"Static", "密保卡类型：", 8, 8, 80, 24},
-        {L"ComboBox", "", 80, 9, 100, 0},
-        {L"Button", "新建类型", 184, 8, 64, 24},
-        {L"Button", "删除类型", 256, 8, 64, 24},
-        {L"Static", "密保卡帐号：", 8, 40, 80, 24},
-        {L"Edit", "请输入密保卡帐号或其他标题！", 80, 41, 232, 20},
-        {L"Static", "密保序列号：", 8, 72, 88, 24},
-        {L"Edit", "请输入密保卡的序列号！", 80, 72, 232, 20},
-        {L"Static", "坐标字母串：", 8, 104, 80, 24},
-        {L"Edit", "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z", 80, 104, 180, 20},
-        {L"Button", "分割", 260, 103, 35, 20},
-        {L"Button", "？", 294, 103, 20, 20},
-        {L"Button", "全部分割", 256, 122, 60, 24},
-        {L"Static", "密保卡坐标：", 8, 140, 72, 15},
-        {L"Button", "横向字母", 88, 139, 72, 16},
-        {L"Button", "纵向字母", 170, 139, 76, 16},
-        {L"Static", "密保卡参数：（每个参数用 - 隔开）", 8, 172, 208, 16},
-        {L"Button", "查看例子", 215, 167, 64, 24},
-        {L"Edit", "", 11, 195, 302, 120},
-        {L"Button", "添加密保卡", 128, 321, 80, 28},
-        {L"Button", "返回主界面", 224, 321, 80, 28},
-        {L"Static", "", 0, 0, 96, 88},  // the picture, hidden
-    };
-    ASSERT_EQ(children.size(), std::size(expected));
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const auto& want = expected[i];
-        const Child& got = children[i];
+    ASSERT_EQ(found.size(), std::size(kExpectedLayout));
+    EXPECT_EQ(child_count, static_cast<int>(std::size(kExpectedLayout)));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const auto& want = kExpectedLayout[i];
+        const RECT& got = found[i].bounds;
         SCOPED_TRACE(want.text);
-        EXPECT_EQ(got.class_name, want.class_name);
-        EXPECT_EQ(got.text, win32::WideFromGbk(want.text));
-        EXPECT_EQ(got.bounds.left, want.x);
-        EXPECT_EQ(got.bounds.top, want.y);
-        EXPECT_EQ(got.bounds.right - got.bounds.left, want.width);
-        if (want.height) EXPECT_EQ(got.bounds.bottom - got.bounds.top, want.height);  // a drop-down sizes itself
+        ASSERT_TRUE(found[i].present);
+        EXPECT_EQ(got.left, want.x);
+        EXPECT_EQ(got.top, want.y);
+        EXPECT_EQ(got.right - got.left, want.width);
+        if (want.height) EXPECT_EQ(got.bottom - got.top, want.height);  // a drop-down sizes itself
     }
 }
 
@@ -166,11 +167,11 @@ TEST_F(CardEditorWindowTest, TypingFiltersTheSerialAndCapitalisesLettersButProgr
     runEditor({[&] {
         HWND editor = Editor();
         if (!editor) return false;
-        HWND serial_box = NthChild(editor, L"Edit", 1);
+        HWND serial_box = NthEdit(editor, 1);
         ::SetWindowTextW(serial_box, L"");
         for (wchar_t typed : std::wstring(L"a1-x2 3\b")) ::SendMessageW(serial_box, WM_CHAR, typed, 0);
         serial = TextOf(serial_box);
-        HWND letters_box = NthChild(editor, L"Edit", 2);
+        HWND letters_box = NthEdit(editor, 2);
         ::SetWindowTextW(letters_box, L"");
         for (wchar_t typed : std::wstring(L"ab,C")) ::SendMessageW(letters_box, WM_CHAR, typed, 0);
         letters = TextOf(letters_box);
@@ -194,14 +195,14 @@ TEST_F(CardEditorWindowTest, BoxesSelectAllTheirTextOnFocusAndTheLetterBoxOnDoub
     const auto focus_box = [&](int n) {
         return [&, n] {
             if (!(editor = Editor())) return false;
-            HWND box = NthChild(editor, L"Edit", n);
+            HWND box = NthEdit(editor, n);
             ::SetFocus(box);
             return true;
         };
     };
     const auto read_selection = [&](int n) {
         return [&, n] {
-            HWND box = NthChild(editor, L"Edit", n);
+            HWND box = NthEdit(editor, n);
             DWORD start = 0, end = 0;
             ::SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
             if (start != 0) return false;
@@ -211,7 +212,7 @@ TEST_F(CardEditorWindowTest, BoxesSelectAllTheirTextOnFocusAndTheLetterBoxOnDoub
     };
     runEditor({focus_box(0), read_selection(0), focus_box(1), read_selection(1), focus_box(2), read_selection(2),
                [&] {
-                   HWND letters = NthChild(editor, L"Edit", 2);
+                   HWND letters = NthEdit(editor, 2);
                    ::SendMessageW(letters, EM_SETSEL, 3, 3);
                    ::SendMessageW(letters, WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
                    ::SendMessageW(letters, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
@@ -238,7 +239,7 @@ TEST_F(CardEditorWindowTest, ThePictureShowsBelowTheButtonUnderTheMouseUntilTheM
     std::vector<Seen> seen;
     HWND editor = nullptr;
     const auto look = [&] {
-        HWND picture = NthChild(editor, L"Static", 6);
+        HWND picture = PictureOf(editor);
         seen.push_back({::IsWindowVisible(picture) != 0, BoundsIn(editor, picture),
                         ::SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0});
     };

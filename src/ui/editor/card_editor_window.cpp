@@ -7,6 +7,7 @@
 #include "base/check.h"
 #include "resource_ids.h"
 #include "ui/editor/card_editor.h"
+#include "ui/editor/card_editor_ids.h"
 #include "win32/control_builder.h"
 #include "win32/dialog_focus.h"
 #include "win32/input_box.h"
@@ -23,31 +24,11 @@ namespace {
 using lookup::LetterOrientation;
 using win32::ControlKind;
 using win32::ControlSpec;
+namespace ids = card_editor_ids;
 
-constexpr wchar_t kClassName[] = L"TessaroCardEditor";
 constexpr std::string_view kCaption = "添加密保卡";
 constexpr int kDesignedWidth = 333;
 constexpr int kDesignedHeight = 387;
-
-// Control ids; 1 and 2 stay free for the Enter and Escape commands of dialogue keys.
-enum ControlId : int {
-    kTypeListId = 1001,
-    kNewTypeId,
-    kDeleteTypeId,
-    kAccountId,
-    kSerialId,
-    kLettersId,
-    kSplitId,
-    kHelpId,
-    kSplitAllId,
-    kAcrossId,
-    kDownId,
-    kExampleId,
-    kContentId,
-    kSaveId,
-    kBackId,
-    kPictureId,
-};
 
 constexpr std::string_view kTypeList = "类型列表";
 constexpr std::string_view kAccountBox = "密保帐号";
@@ -61,28 +42,28 @@ constexpr std::string_view kPicture = "图片框1";
 
 constexpr ControlSpec kControls[] = {
     {"标签1", ControlKind::Label, "", 8, 8, 80, 24, "密保卡类型："},
-    {kTypeList, ControlKind::DropDownList, "", 80, 9, 100, 20, "", 0, kTypeListId},
-    {"新建类型", ControlKind::Button, "", 184, 8, 64, 24, "新建类型", 0, kNewTypeId},
-    {"删除类型", ControlKind::Button, "", 256, 8, 64, 24, "删除类型", 0, kDeleteTypeId},
+    {kTypeList, ControlKind::DropDownList, "", 80, 9, 100, 20, "", 0, ids::kTypeList},
+    {"新建类型", ControlKind::Button, "", 184, 8, 64, 24, "新建类型", 0, ids::kNewType},
+    {"删除类型", ControlKind::Button, "", 256, 8, 64, 24, "删除类型", 0, ids::kDeleteType},
     {"标签2", ControlKind::Label, "", 8, 40, 80, 24, "密保卡帐号："},
-    {kAccountBox, ControlKind::Edit, "", 80, 41, 232, 20, store::kAccountPrompt, 0, kAccountId},
+    {kAccountBox, ControlKind::Edit, "", 80, 41, 232, 20, store::kAccountPrompt, 0, ids::kAccount},
     {"标签3", ControlKind::Label, "", 8, 72, 88, 24, "密保序列号："},
-    {kSerialBox, ControlKind::Edit, "", 80, 72, 232, 20, store::kSerialPrompt, 0, kSerialId},
+    {kSerialBox, ControlKind::Edit, "", 80, 72, 232, 20, store::kSerialPrompt, 0, ids::kSerial},
     {"标签6", ControlKind::Label, "", 8, 104, 80, 24, "坐标字母串："},
-    {kLettersBox, ControlKind::Edit, "", 80, 104, 180, 20, kLettersStartText, 0, kLettersId},
-    {"按钮1", ControlKind::Button, "", 260, 103, 35, 20, "分割", 0, kSplitId},
-    {"坐标字母串钮", ControlKind::Button, "", 294, 103, 20, 20, "？", 0, kHelpId},
-    {"按钮3", ControlKind::Button, "", 256, 122, 60, 24, "全部分割", 0, kSplitAllId},
+    {kLettersBox, ControlKind::Edit, "", 80, 104, 180, 20, kLettersStartText, 0, ids::kLetters},
+    {"按钮1", ControlKind::Button, "", 260, 103, 35, 20, "分割", 0, ids::kSplit},
+    {"坐标字母串钮", ControlKind::Button, "", 294, 103, 20, 20, "？", 0, ids::kLettersHelp},
+    {"按钮3", ControlKind::Button, "", 256, 122, 60, 24, "全部分割", 0, ids::kSplitAll},
     {"标签4", ControlKind::Label, "", 8, 140, 72, 15, "密保卡坐标："},
-    {kAcrossButton, ControlKind::RadioButton, "", 88, 139, 72, 16, "横向字母", WS_GROUP, kAcrossId},
-    {kDownButton, ControlKind::RadioButton, "", 170, 139, 76, 16, "纵向字母", 0, kDownId},
+    {kAcrossButton, ControlKind::RadioButton, "", 88, 139, 72, 16, "横向字母", WS_GROUP, ids::kAcross},
+    {kDownButton, ControlKind::RadioButton, "", 170, 139, 76, 16, "纵向字母", 0, ids::kDown},
     {"标签5", ControlKind::Label, "", 8, 172, 208, 16, "密保卡参数：（每个参数用 - 隔开）", WS_GROUP},
-    {"按钮2", ControlKind::Button, "", 215, 167, 64, 24, "查看例子", 0, kExampleId},
+    {"按钮2", ControlKind::Button, "", 215, 167, 64, 24, "查看例子", 0, ids::kExample},
     {kContentBox, ControlKind::Edit, "", 11, 195, 302, 120, "", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL,
-     kContentId},
-    {kSaveButton, ControlKind::Button, "", 128, 321, 80, 28, kAddCaption, 0, kSaveId},
-    {"按钮4", ControlKind::Button, "", 224, 321, 80, 28, "返回主界面", 0, kBackId},
-    {kPicture, ControlKind::Picture, "", 0, 0, 96, 88, "", 0, kPictureId},
+     ids::kContent},
+    {kSaveButton, ControlKind::Button, "", 128, 321, 80, 28, kAddCaption, 0, ids::kSave},
+    {"按钮4", ControlKind::Button, "", 224, 321, 80, 28, "返回主界面", 0, ids::kBack},
+    {kPicture, ControlKind::Picture, "", 0, 0, 96, 88, "", 0, ids::kPicture},
 };
 
 const ControlSpec& SpecOf(std::string_view name) {
@@ -165,7 +146,7 @@ public:
 
     bool create(HWND owner) {
         dpi_ = ScreenDpi();
-        win32::WindowSpec spec{kClassName, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
+        win32::WindowSpec spec{ids::kWindowClass, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
         spec.width = win32::ScaleToDpi(kDesignedWidth, dpi_);
         spec.height = win32::ScaleToDpi(kDesignedHeight, dpi_);
         spec.owner = owner;
@@ -210,17 +191,17 @@ private:
 
     void onCommand(int id, int code) {
         switch (id) {
-            case kSaveId: editor_.save(); break;
-            case kBackId: editor_.returnToMainWindow(); break;
-            case kSplitId: editor_.appendSeparator(); break;
-            case kSplitAllId: editor_.separateAllLetters(); break;
-            case kHelpId: editor_.showLettersHelp(); break;
-            case kExampleId: editor_.showExampleGrid(); break;
-            case kNewTypeId: editor_.types().createType(); break;
-            case kDeleteTypeId: editor_.types().deleteSelectedType(); break;
-            case kAccountId:
-            case kSerialId:
-            case kLettersId:
+            case ids::kSave: editor_.save(); break;
+            case ids::kBack: editor_.returnToMainWindow(); break;
+            case ids::kSplit: editor_.appendSeparator(); break;
+            case ids::kSplitAll: editor_.separateAllLetters(); break;
+            case ids::kLettersHelp: editor_.showLettersHelp(); break;
+            case ids::kExample: editor_.showExampleGrid(); break;
+            case ids::kNewType: editor_.types().createType(); break;
+            case ids::kDeleteType: editor_.types().deleteSelectedType(); break;
+            case ids::kAccount:
+            case ids::kSerial:
+            case ids::kLetters:
                 // After the click that gave the focus has placed the caret.
                 if (code == EN_SETFOCUS) ::PostMessageW(controls_[NameOfId(id)], EM_SETSEL, 0, -1);
                 break;
@@ -229,7 +210,7 @@ private:
     }
 
     static std::string_view NameOfId(int id) {
-        return id == kAccountId ? kAccountBox : id == kSerialId ? kSerialBox : kLettersBox;
+        return id == ids::kAccount ? kAccountBox : id == ids::kSerial ? kSerialBox : kLettersBox;
     }
 
     // Typing filters of the serial and letter boxes, the letter box's double click and the
@@ -240,19 +221,19 @@ private:
         const int id = ::GetDlgCtrlID(control);
         switch (message) {
             case WM_CHAR:
-                if (id == kSerialId && !SerialBoxAcceptsCharacter(static_cast<wchar_t>(wparam))) return 0;
-                if (id == kLettersId && wparam >= L'a' && wparam <= L'z') wparam = wparam - L'a' + L'A';
+                if (id == ids::kSerial && !SerialBoxAcceptsCharacter(static_cast<wchar_t>(wparam))) return 0;
+                if (id == ids::kLetters && wparam >= L'a' && wparam <= L'z') wparam = wparam - L'a' + L'A';
                 break;
             case WM_LBUTTONDBLCLK:
-                if (id == kLettersId) {
+                if (id == ids::kLetters) {
                     const LRESULT result = ::DefSubclassProc(control, message, wparam, lparam);
                     ::SendMessageW(control, EM_SETSEL, 0, -1);
                     return result;
                 }
                 break;
             case WM_MOUSEMOVE:
-                if (id == kAcrossId || id == kDownId)
-                    self->editor_.onMouseOverOrientationButton(id == kAcrossId ? LetterOrientation::Across
+                if (id == ids::kAcross || id == ids::kDown)
+                    self->editor_.onMouseOverOrientationButton(id == ids::kAcross ? LetterOrientation::Across
                                                                                : LetterOrientation::Down);
                 break;
             case WM_NCDESTROY:
