@@ -83,7 +83,6 @@ std::string_view NameOf(EditorBox box) {
     return kContentBox;
 }
 
-
 int ScreenDpi() {
     HDC screen = ::GetDC(nullptr);
     const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
@@ -93,6 +92,21 @@ int ScreenDpi() {
 
 // A picture of the program's resources drawn into a bitmap of the picture box's size,
 // proportions kept, on the window's background.
+using MemoryDc = win32::UniqueHandle<win32::NullHandleTraits<HDC, &::DeleteDC>>;
+
+// Selects an object into a device context for the life of the guard.
+class Selection {
+public:
+    Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(::SelectObject(dc, object)) {}
+    ~Selection() { ::SelectObject(dc_, previous_); }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
 win32::GdiObject FittedPicture(int resource_id, int box_width, int box_height) {
     win32::GdiObject source(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id), IMAGE_BITMAP, 0, 0,
                                          LR_CREATEDIBSECTION));
@@ -102,20 +116,19 @@ win32::GdiObject FittedPicture(int resource_id, int box_width, int box_height) {
     const DesignedBounds fitted = FitPicture(info.bmWidth, info.bmHeight, box_width, box_height);
     HDC screen = ::GetDC(nullptr);
     win32::GdiObject target(::CreateCompatibleBitmap(screen, box_width, box_height));
-    HDC from = ::CreateCompatibleDC(screen);
-    HDC to = ::CreateCompatibleDC(screen);
+    MemoryDc from(::CreateCompatibleDC(screen));
+    MemoryDc to(::CreateCompatibleDC(screen));
     ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old_from = ::SelectObject(from, source.get());
-    HGDIOBJ old_to = ::SelectObject(to, target.get());
-    const RECT all{0, 0, box_width, box_height};
-    ::FillRect(to, &all, ::GetSysColorBrush(COLOR_BTNFACE));
-    ::SetStretchBltMode(to, HALFTONE);
-    ::SetBrushOrgEx(to, 0, 0, nullptr);
-    ::StretchBlt(to, fitted.x, fitted.y, fitted.width, fitted.height, from, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-    ::SelectObject(from, old_from);
-    ::SelectObject(to, old_to);
-    ::DeleteDC(from);
-    ::DeleteDC(to);
+    {
+        Selection source_selected(from.get(), source.get());
+        Selection target_selected(to.get(), target.get());
+        const RECT all{0, 0, box_width, box_height};
+        ::FillRect(to.get(), &all, ::GetSysColorBrush(COLOR_BTNFACE));
+        ::SetStretchBltMode(to.get(), HALFTONE);
+        ::SetBrushOrgEx(to.get(), 0, 0, nullptr);
+        ::StretchBlt(to.get(), fitted.x, fitted.y, fitted.width, fitted.height, from.get(), 0, 0, info.bmWidth,
+                     info.bmHeight, SRCCOPY);
+    }
     return target;
 }
 
@@ -302,8 +315,9 @@ private:
         HWND picture = controls_[kPicture];
         const auto& bitmap = pictures_[orientation == LetterOrientation::Across ? 0 : 1];
         ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.get()));
-        ::SetWindowPos(picture, HWND_TOP, win32::ScaleToDpi(x, dpi_), win32::ScaleToDpi(y, dpi_), 0, 0,
-                       SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        controls_.moveTo(kPicture, x, y);
+        // Above the controls it covers.
+        ::SetWindowPos(picture, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
     void hideIllustration() override { ::ShowWindow(controls_[kPicture], SW_HIDE); }
 
