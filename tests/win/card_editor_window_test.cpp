@@ -157,7 +157,9 @@ TEST_F(CardEditorWindowTest, EveryControlIsAtItsDesignedPlaceWithItsStartText) {
         EXPECT_EQ(got.left, want.x);
         EXPECT_EQ(got.top, want.y);
         EXPECT_EQ(got.right - got.left, want.width);
-        if (want.height) EXPECT_EQ(got.bottom - got.top, want.height);  // a drop-down sizes itself
+        if (want.height) {
+            EXPECT_EQ(got.bottom - got.top, want.height);  // a drop-down sizes itself
+        }
     }
 }
 

@@ -15,8 +15,8 @@ constexpr std::string_view kAdded = "密保卡添加成功。";
 constexpr std::string_view kNotAdded = "密保卡添加失败。";
 constexpr std::string_view kEdited = "密保卡编辑成功。";
 constexpr std::string_view kNotEdited = "密保卡编辑失败。";
-constexpr std::string_view kCardGone1 = "帐号/标题： [";
-constexpr std::string_view kCardGone2 = "]的密保卡已不存在，请刷新列表后再试！";
+constexpr std::string_view kCardGoneBefore = "帐号/标题： [";
+constexpr std::string_view kCardGoneAfter = "]的密保卡已不存在，请刷新列表后再试！";
 
 constexpr std::string_view kHelpTitle = "帮助";
 constexpr std::string_view kHelpPieces[] = {
@@ -94,7 +94,7 @@ std::optional<store::SecurityCard> CardEditor::FindCardToEdit(store::CardStore& 
                                                               std::string_view account) {
     std::vector<store::SecurityCard> cards = store.findCardsByAccount(account);
     if (cards.empty()) {
-        dialogs.showError(std::string(kCardGone1) + std::string(account) + std::string(kCardGone2));
+        dialogs.showError(std::string(kCardGoneBefore) + std::string(account) + std::string(kCardGoneAfter));
         return std::nullopt;
     }
     return std::move(cards.front());
