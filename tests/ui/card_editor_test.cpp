@@ -85,21 +85,28 @@ TEST_F(CardEditor, FailedChecksComeInOrderEmptyThePromptsAndKeepTheWindowOpen) {
     EXPECT_EQ(ComboSelection(editor, ids::kTypeList), -1);
     EXPECT_FALSE(::IsWindowEnabled(main_window));
 
+    const auto focus_moves_to = [&](int id) {
+        return WaitUntil([&] { return FocusedControl(editor) == Control(editor, id); }, 5s);
+    };
     save(editor);
     expectBox("请选择密保类型！（如果没有可以自己创建！）", Icon::Error);
+    EXPECT_TRUE(focus_moves_to(ids::kTypeList));
     SelectComboEntry(editor, ids::kTypeList, 0);
     save(editor);
     expectBox("请输入密保帐号！", Icon::Error);
     EXPECT_EQ(ControlText(editor, ids::kAccount), L"");
+    EXPECT_TRUE(focus_moves_to(ids::kAccount));
 
     SetControlText(editor, ids::kAccount, L"main");  // stored as "Main": the store ignores case
     save(editor);
     expectBox("请输入密保序列号！", Icon::Error);
     EXPECT_EQ(ControlText(editor, ids::kSerial), L"");
+    EXPECT_TRUE(focus_moves_to(ids::kSerial));
 
     SetControlText(editor, ids::kSerial, L"1");
     save(editor);
     expectBox("请输入密保卡内容。(请按格式添加您的密保卡内容)", Icon::Error);
+    EXPECT_TRUE(focus_moves_to(ids::kContent));
 
     SetControlText(editor, ids::kContent, L"1-2");
     save(editor);

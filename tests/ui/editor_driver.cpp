@@ -174,6 +174,13 @@ HWND WaitForEditor(const Program& program, std::chrono::milliseconds timeout) {
 HWND WaitForInputBox(const Program& program) { return WaitForWindowOfClass(program, L"TessaroInputBox", kDefaultTimeout); }
 
 HWND Control(HWND window, int id) { return ::GetDlgItem(window, id); }
+
+HWND FocusedControl(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
 // WM_GETTEXT, not GetWindowText: only the message reads another process's edit box.
 std::wstring ControlText(HWND window, int id) {
     HWND control = Control(window, id);
