@@ -65,6 +65,41 @@ int HeightFor(const ControlSpec& spec) {
                : spec.height;
 }
 
+// Selects all of an edit field's text when it receives the focus. A click that brings
+// the focus goes on to place the caret, so the text is selected again when the button
+// comes up, unless the click dragged a selection of its own.
+LRESULT CALLBACK SelectAllOnFocus(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                  DWORD_PTR focused_by_click) {
+    switch (message) {
+        case WM_SETFOCUS: {
+            const LRESULT result = ::DefSubclassProc(edit, message, wparam, lparam);
+            ::SendMessageW(edit, EM_SETSEL, 0, -1);
+            ::SetWindowSubclass(edit, &SelectAllOnFocus, id, ::GetKeyState(VK_LBUTTON) < 0);
+            return result;
+        }
+        case WM_LBUTTONUP: {
+            const LRESULT result = ::DefSubclassProc(edit, message, wparam, lparam);
+            if (focused_by_click) {
+                DWORD start = 0, end = 0;
+                ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+                if (start == end) ::SendMessageW(edit, EM_SETSEL, 0, -1);
+                ::SetWindowSubclass(edit, &SelectAllOnFocus, id, FALSE);
+            }
+            return result;
+        }
+        case WM_NCDESTROY: ::RemoveWindowSubclass(edit, &SelectAllOnFocus, id); break;
+    }
+    return ::DefSubclassProc(edit, message, wparam, lparam);
+}
+
+// The edit field of a control: the control itself, or a combo box's own edit.
+HWND EditFieldOf(HWND control, ControlKind kind) {
+    if (!IsCombo(kind)) return control;
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetComboBoxInfo(control, &info) ? info.hwndItem : nullptr;
+}
+
 }  // namespace
 
 const Controls::Entry& Controls::entry(std::string_view name) const {
@@ -168,6 +203,10 @@ HWND Controls::create(const ControlSpec& spec, POINT origin) const {
     }
     if (spec.kind == ControlKind::ListView)
         ListView_SetExtendedListViewStyle(hwnd, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    if (spec.select_all_on_focus) {
+        constexpr UINT_PTR kSelectAllId = 1;
+        if (HWND edit = EditFieldOf(hwnd, spec.kind)) ::SetWindowSubclass(edit, &SelectAllOnFocus, kSelectAllId, FALSE);
+    }
     return hwnd;
 }
 

@@ -44,6 +44,7 @@ struct ControlSpec {
     DWORD style = 0;          // extra window style (ES_READONLY, ES_UPPERCASE, ...)
     int id = 0;               // command id; 0 for none
     int text_limit = 0;       // edit boxes: characters; 0 for the default
+    bool select_all_on_focus = false;  // edit boxes and combo boxes: typing replaces the text
 };
 
 class Controls {

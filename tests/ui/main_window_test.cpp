@@ -127,7 +127,11 @@ TEST_F(MainWindow, SearchByAccountFindsAnyCaseAndAFruitlessSearchCoversTheList) 
     Click(control(ids::搜索按钮));
     answer(expectBox("请输入[密保帐号]搜索关键字！", MessageBoxInfo::Icon::Error), IDOK);
 
-    typeInto(ids::搜索关键字, L"qQ");  // the prompt was selected on focus, typing replaced it
+    // The keyword box has the focus with its prompt selected, so typing replaces it.
+    ASSERT_TRUE(WaitUntil([&] { return ::GetParent(program->focusedWindow()) == control(ids::搜索关键字); }));
+    ::SetForegroundWindow(window);
+    TypeText(L"qQ");
+    ASSERT_TRUE(WaitUntil([&] { return text(ids::搜索关键字) == L"qQ"; }));
     Click(control(ids::搜索按钮));
     ASSERT_TRUE(WaitUntil([&] { return listedAccounts() == std::vector<std::wstring>{L"myQQ", L"qqsmall"}; }));
 

@@ -13,6 +13,7 @@
 #include "win32/input_box.h"
 #include "win32/message_box.h"
 #include "win32/modal_loop.h"
+#include "win32/program_font.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 #include "win32/window_text.h"
@@ -164,7 +165,7 @@ public:
         spec.height = win32::ScaleToDpi(kDesignedHeight, dpi_);
         spec.owner = owner;
         if (!Window::create(spec)) return false;
-        controls_ = win32::BuildControls(hwnd(), kControls, static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)), dpi_);
+        controls_ = win32::BuildControls(hwnd(), kControls, win32::ProgramFont(), dpi_);
         ::ShowWindow(controls_[kPicture], SW_HIDE);
         ::SendMessageW(controls_[kAcrossButton], BM_SETCHECK, BST_CHECKED, 0);
         const ControlSpec& picture = SpecOf(kPicture);

@@ -18,6 +18,7 @@
 #include "win32/menu_builder.h"
 #include "win32/message_box.h"
 #include "win32/message_pause.h"
+#include "win32/program_font.h"
 #include "win32/wide_text.h"
 
 namespace ui {
@@ -97,6 +98,13 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             onCommand(LOWORD(wparam), HIWORD(wparam));
             return 0;
+        // The focused control comes back when the window does (after a message box, say).
+        case WM_ACTIVATE:
+            focus_.onActivate(wparam);
+            return Window::handleMessage(message, wparam, lparam);
+        case WM_SETFOCUS:
+            focus_.onSetFocus();
+            return 0;
         case WM_NOTIFY:
             return onNotify(*reinterpret_cast<const NMHDR*>(lparam));
         case WM_TIMER:
@@ -119,9 +127,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void MainWindow::buildControls() {
-    font_.reset(::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"SimSun"));
-    controls_ = win32::BuildControls(hwnd(), MainWindowControls(), static_cast<HFONT>(font_.get()));
+    controls_ = win32::BuildControls(hwnd(), MainWindowControls(), win32::ProgramFont());
 
     HWND list = controls_[超级列表框1];
     const struct {
@@ -139,6 +145,7 @@ void MainWindow::buildControls() {
     for (std::string_view speed : kTypingSpeeds) surface_.addEntry(输入速度列表框, speed);
     search_bar_.initialise();
     for (const ControlName& hidden : {外形框1, 外形框3, 鼠标键盘}) surface_.setVisible(hidden, false);
+    focus_.start(hwnd(), list);
 }
 
 void MainWindow::onCreated() {
@@ -151,18 +158,11 @@ void MainWindow::onCommand(int id, int code) {
         case Command(CardMenuCommand::Add): addCard(); return;
         case Command(CardMenuCommand::Edit): editSelectedCard(); return;
         case Command(CardMenuCommand::Delete): deleteSelectedCard(); return;
-        case IDOK:
-            // Enter is a dialog key: in the list it edits the card.
-            if (::GetFocus() == controls_[超级列表框1]) editSelectedCard();
-            return;
+        case IDOK: onEnter(); return;
     }
     if (const auto box = CoordinateBox(id)) {
         if (code == EN_CHANGE) ::SetTimer(hwnd(), kAdvanceTimer, kAdvanceDelayMs, nullptr);
-        if (code == EN_SETFOCUS) {
-            // Posted, so a mouse click that gave the focus does not undo the selection.
-            ::PostMessageW(controls_[*box], EM_SETSEL, 0, -1);
-            query_panel_.onCoordinateFocused(*box);
-        }
+        if (code == EN_SETFOCUS) query_panel_.onCoordinateFocused(*box);
         return;
     }
     if (id >= 键1.id && id < 键1.id + static_cast<int>(kCharacterKeys.size())) {
@@ -176,7 +176,6 @@ void MainWindow::onCommand(int id, int code) {
     } else if (id == 搜索关键字.id) {
         if (code == CBN_SELENDOK)
             search_bar_.searchPickedType(static_cast<int>(::SendMessageW(controls_[搜索关键字], CB_GETCURSEL, 0, 0)));
-        if (code == CBN_SETFOCUS) ::PostMessageW(controls_[搜索关键字], CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
     } else if (id == 输入速度列表框.id) {
         if (code == CBN_SELCHANGE) {
             settings_.writeText(app::settings_keys::kHotkeySection, app::settings_keys::kTypingSpeed,
@@ -215,7 +214,6 @@ void MainWindow::onCommand(int id, int code) {
 
 LRESULT MainWindow::onNotify(const NMHDR& header) {
     const int id = static_cast<int>(header.idFrom);
-    { FILE* f = fopen("C:\\notify.log", "a"); if (f) { fprintf(f, "id=%d code=%d\n", id, (int)header.code); fclose(f);} }
     if (id == 超级列表框1.id) {
         switch (header.code) {
             case LVN_ITEMCHANGED: {
@@ -245,9 +243,22 @@ LRESULT MainWindow::onNotify(const NMHDR& header) {
     return 0;
 }
 
+// Enter reaches the window as a dialog key: it presses the focused button (the query
+// button above all) and, in the list, edits the card.
+void MainWindow::onEnter() {
+    HWND focused = ::GetFocus();
+    if (focused == controls_[超级列表框1]) {
+        editSelectedCard();
+        return;
+    }
+    const LONG style = ::GetWindowLongW(focused, GWL_STYLE);
+    const bool push_button = (::SendMessageW(focused, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) &&
+                             (style & BS_TYPEMASK) == BS_PUSHBUTTON;
+    if (focused && ::IsChild(hwnd(), focused) && push_button) ::SendMessageW(focused, BM_CLICK, 0, 0);
+}
+
 // The key is not consumed: the list handles it as well.
 void MainWindow::onListKey(WORD key) {
-    { FILE* f = fopen("C:\\notify.log", "a"); if (f) { fprintf(f, "key=%d row=%d\n", key, surface_.currentRow(超级列表框1)); fclose(f);} }
     if (key == VK_DELETE) deleteSelectedCard();
     if (key == VK_INSERT) addCard();
     if (key == VK_RETURN) editSelectedCard();
@@ -376,7 +387,6 @@ void MainWindow::showInformation(std::string_view text) { win32::ShowMessage(tex
 void MainWindow::showPlain(std::string_view text) { win32::ShowMessage(text, win32::MessageIcon::None); }
 
 bool MainWindow::askYesNo(std::string_view text) {
-    { FILE* f = fopen("C:\\notify.log", "a"); if (f) { fprintf(f, "ask\n"); fclose(f);} }
     return win32::ShowMessage(text, win32::MessageIcon::Question) == win32::MessageResult::Yes;
 }
 

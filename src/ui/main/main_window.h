@@ -20,6 +20,7 @@
 #include "ui/main/search_bar.h"
 #include "ui/main/win_control_surface.h"
 #include "win32/control_builder.h"
+#include "win32/dialog_focus.h"
 #include "win32/unique_handle.h"
 #include "win32/window.h"
 
@@ -52,6 +53,7 @@ private:
     void buildControls();
     void onCommand(int id, int code);
     LRESULT onNotify(const NMHDR& header);
+    void onEnter();
     void onListKey(WORD key);
     void onCurrentRowMaybeChanged();
     void showCardMenuAtCursor();
@@ -97,7 +99,7 @@ private:
     store::CardStore card_store_;
     std::unique_ptr<app::WindowHotkeySystem> hotkey_system_;
     win32::ModuleHandle skin_library_;
-    win32::GdiObject font_;
+    win32::DialogFocus focus_;
     win32::AcceleratorTable accelerators_;
     HMENU card_menu_ = nullptr;  // part of the window's menu bar, destroyed with it
 

@@ -21,6 +21,12 @@ ControlSpec Spec(ControlName name, ControlKind kind, std::string_view parent, in
     return {name.text, kind, parent, x, y, width, height, text, style, name.id, text_limit};
 }
 
+// Boxes whose text typing should replace: the keyword prompt, the coordinates.
+ControlSpec SelectingAll(ControlSpec spec) {
+    spec.select_all_on_focus = true;
+    return spec;
+}
+
 std::vector<ControlSpec> BuildTable() {
     const std::string_view site = build_settings::kMakerSiteAddress;
     std::vector<ControlSpec> table = {
@@ -28,7 +34,7 @@ std::vector<ControlSpec> BuildTable() {
         Spec(分组框2, ControlKind::GroupBox, "", 8, 3, 464, 45, "快速搜索"),
         Spec(标签1, ControlKind::Label, 分组框2, 8, 20, 147, 18, "类型             内容"),
         Spec(搜索类型, ControlKind::DropDownList, 分组框2, 40, 16, 80, 20),
-        Spec(搜索关键字, ControlKind::ComboBox, 分组框2, 157, 15, 230, 20),
+        SelectingAll(Spec(搜索关键字, ControlKind::ComboBox, 分组框2, 157, 15, 230, 20)),
         Spec(搜索按钮, ControlKind::Button, 分组框2, 393, 12, 56, 24, "搜 索"),
         // Card list and the two panels that cover it.
         Spec(分组框1, ControlKind::GroupBox, "", 8, 56, 299, 280, "密保列表"),
@@ -52,9 +58,9 @@ std::vector<ControlSpec> BuildTable() {
         Spec(密保序列号, ControlKind::Edit, 分组框3, 10, 82, 136, 20, "", kReadOnlyCentred),
         Spec(超级链接框3, ControlKind::Hyperlink, 分组框3, 3, 128, 142, 16, "[注意]坐标值填写须知"),
         Spec(标签3, ControlKind::Label, 分组框3, 6, 150, 47, 70, "一格：\r\n\r\n二格：\r\n\r\n三格："),
-        Spec(编辑框4, ControlKind::Edit, 分组框3, 47, 147, 60, 20, "", kCoordinateStyle, kCoordinateLimit),
-        Spec(编辑框5, ControlKind::Edit, 分组框3, 47, 171, 60, 20, "", kCoordinateStyle, kCoordinateLimit),
-        Spec(编辑框6, ControlKind::Edit, 分组框3, 47, 194, 60, 20, "", kCoordinateStyle, kCoordinateLimit),
+        SelectingAll(Spec(编辑框4, ControlKind::Edit, 分组框3, 47, 147, 60, 20, "", kCoordinateStyle, kCoordinateLimit)),
+        SelectingAll(Spec(编辑框5, ControlKind::Edit, 分组框3, 47, 171, 60, 20, "", kCoordinateStyle, kCoordinateLimit)),
+        SelectingAll(Spec(编辑框6, ControlKind::Edit, 分组框3, 47, 194, 60, 20, "", kCoordinateStyle, kCoordinateLimit)),
         Spec(标签4, ControlKind::Label, 分组框3, 115, 151, 32, 64, "-\r\n\r\n-\r\n\r\n-"),
         Spec(按钮2, ControlKind::Button, 分组框3, 9, 221, 72, 24, "查询密保"),
         Spec(鼠标键盘按钮, ControlKind::Hyperlink, 分组框3, 85, 226, 65, 17, "[鼠标键盘]"),
