@@ -21,6 +21,7 @@ int Application::run(const MainWindowFactory& create_main_window) {
 
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (main_window->preTranslateMessage(message)) continue;
         if (!::IsDialogMessageW(main_window->hwnd(), &message)) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);

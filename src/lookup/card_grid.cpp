@@ -95,7 +95,7 @@ QueryOutcome CardGrid::answerQuery(std::string_view first, std::string_view seco
             std::string message(cell.outOfRangePrefix);
             message += coordinate.text();
             message += kOutOfRangeSuffix;
-            return QueryOutcome::outOfRange(std::move(message));
+            return QueryOutcome::outOfRange(static_cast<int>(i + 1), std::move(values), std::move(message));
         }
         values[i] = std::move(cell.value);
     }

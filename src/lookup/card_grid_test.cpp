@@ -67,8 +67,9 @@ TEST(CardGrid, WorkedExamples) {
         } else {
             EXPECT_EQ(outcome.kind, QueryOutcome::OutOfRange) << c.third;
             EXPECT_EQ(outcome.message, c.expected);
-            // The values already found are dropped.
-            EXPECT_EQ(outcome.values, (std::array<std::string, 3>{})) << c.third;
+            // The values found before the failing coordinate come along for display.
+            EXPECT_EQ(outcome.coordinate, 3) << c.third;
+            EXPECT_EQ(outcome.values, (std::array<std::string, 3>{"13", "15", ""})) << c.third;
             EXPECT_EQ(outcome.resultText, "") << c.third;
         }
     }
@@ -156,9 +157,9 @@ TEST(CardGrid, ChecksPresenceOfAllThenLengthThenEachCoordinateInTurn) {
         {"Z9", "B", "C", QueryOutcome::InputError, 2, malformed[1]},
         {"Z9", "B2", "C", QueryOutcome::InputError, 3, malformed[2]},
         // Only the length is a form check; the first coordinate that names no cell wins.
-        {"A1B", "11", "Z9", QueryOutcome::OutOfRange, 0, OutOfRange("字母(列)[", "11")},
+        {"A1B", "11", "Z9", QueryOutcome::OutOfRange, 2, OutOfRange("字母(列)[", "11")},
         // A double-byte character is two bytes: its first byte is the letter, no number.
-        {"A1", "１", "C3", QueryOutcome::OutOfRange, 0, OutOfRange("数字(行)[", "１")},
+        {"A1", "１", "C3", QueryOutcome::OutOfRange, 2, OutOfRange("数字(行)[", "１")},
     };
     const auto grid = CardGrid::parse(kSampleCard, kAllLetters, kAcross);
     for (const auto& c : cases) {

@@ -37,9 +37,11 @@ QueryOutcome QueryOutcome::inputError(int coordinate, std::string message) {
     return outcome;
 }
 
-QueryOutcome QueryOutcome::outOfRange(std::string message) {
+QueryOutcome QueryOutcome::outOfRange(int coordinate, std::array<std::string, 3> values_found, std::string message) {
     QueryOutcome outcome;
     outcome.kind = OutOfRange;
+    outcome.coordinate = coordinate;
+    outcome.values = std::move(values_found);
     outcome.message = std::move(message);
     return outcome;
 }

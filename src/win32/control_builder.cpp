@@ -23,13 +23,31 @@ ClassAndStyle ClassFor(ControlKind kind) {
         case ControlKind::RadioButton: return {WC_BUTTONW, BS_AUTORADIOBUTTON | WS_TABSTOP};
         case ControlKind::DropDownList: return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP};
         case ControlKind::ComboBox: return {WC_COMBOBOXW, CBS_SIMPLE | CBS_AUTOHSCROLL | WS_TABSTOP};
+        case ControlKind::DropDownCombo: return {WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP};
         case ControlKind::ListView:
             return {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP};
         case ControlKind::Hyperlink: return {WC_LINK, WS_TABSTOP};
         case ControlKind::Picture: return {WC_STATICW, SS_BITMAP | SS_CENTERIMAGE};
         case ControlKind::Panel: return {WC_STATICW, SS_NOTIFY};
+        case ControlKind::Separator: return {WC_STATICW, SS_ETCHEDHORZ};
     }
     return {WC_STATICW, 0};
+}
+
+// Drawn beneath everything that takes input, group boxes lowest: a caption label that
+// spans several boxes must not hide them.
+int LayerOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::GroupBox: return 0;
+        case ControlKind::Label:
+        case ControlKind::Separator:
+        case ControlKind::Picture: return 1;
+        default: return 2;
+    }
+}
+
+bool IsCombo(ControlKind kind) {
+    return kind == ControlKind::DropDownList || kind == ControlKind::ComboBox || kind == ControlKind::DropDownCombo;
 }
 
 // A hyperlink control shows its text as one link.
@@ -39,23 +57,34 @@ std::wstring TextFor(const ControlSpec& spec) {
     return text;
 }
 
+// A drop-down's height is that of its edit field plus the opened list.
+int HeightFor(const ControlSpec& spec) {
+    constexpr int kDropDownListHeight = 160;
+    return spec.kind == ControlKind::DropDownList || spec.kind == ControlKind::DropDownCombo
+               ? spec.height + kDropDownListHeight
+               : spec.height;
+}
+
 }  // namespace
+
+const Controls::Entry& Controls::entry(std::string_view name) const {
+    auto it = by_name_.find(std::string(name));
+    BASE_CHECK(it != by_name_.end());
+    return it->second;
+}
 
 HWND Controls::find(std::string_view name) const {
     auto it = by_name_.find(std::string(name));
     return it == by_name_.end() ? nullptr : it->second.hwnd;
 }
 
-HWND Controls::operator[](std::string_view name) const {
-    HWND hwnd = find(name);
-    BASE_CHECK(hwnd != nullptr);
-    return hwnd;
-}
+HWND Controls::operator[](std::string_view name) const { return entry(name).hwnd; }
 
 std::vector<HWND> Controls::membersOf(std::string_view container) const {
     std::vector<HWND> members;
     for (const std::string& name : order_) {
-        for (std::string parent = by_name_.at(name).parent; !parent.empty(); parent = by_name_.at(parent).parent) {
+        for (std::string_view parent = by_name_.at(name).spec.parent; !parent.empty();
+             parent = entry(parent).spec.parent) {
             if (parent == container) {
                 members.push_back(by_name_.at(name).hwnd);
                 break;
@@ -67,8 +96,16 @@ std::vector<HWND> Controls::membersOf(std::string_view container) const {
 
 void Controls::setVisible(std::string_view container, bool visible) const {
     const int command = visible ? SW_SHOW : SW_HIDE;
-    ::ShowWindow((*this)[container], command);
-    for (HWND member : membersOf(container)) ::ShowWindow(member, command);
+    HWND container_window = (*this)[container];
+    std::vector<HWND> members = membersOf(container);
+    if (visible) {
+        // Members above their container, the container above what it covers.
+        constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        ::SetWindowPos(container_window, HWND_TOP, 0, 0, 0, 0, kRaise);
+        for (HWND member : members) ::SetWindowPos(member, HWND_TOP, 0, 0, 0, 0, kRaise);
+    }
+    ::ShowWindow(container_window, command);
+    for (HWND member : members) ::ShowWindow(member, command);
 }
 
 void Controls::setEnabled(std::string_view container, bool enabled) const {
@@ -76,37 +113,90 @@ void Controls::setEnabled(std::string_view container, bool enabled) const {
     for (HWND member : membersOf(container)) ::EnableWindow(member, enabled);
 }
 
+void Controls::moveTo(std::string_view name, int x, int y) {
+    Entry& moved = by_name_.at(std::string(name));
+    POINT container_origin{0, 0};
+    if (!moved.spec.parent.empty()) container_origin = entry(moved.spec.parent).origin;
+    const int dx = container_origin.x + x - moved.origin.x;
+    const int dy = container_origin.y + y - moved.origin.y;
+    std::vector<Entry*> shifted{&moved};
+    for (HWND member : membersOf(name)) {
+        for (auto& [member_name, member_entry] : by_name_) {
+            if (member_entry.hwnd == member) shifted.push_back(&member_entry);
+        }
+    }
+    for (Entry* e : shifted) {
+        e->origin.x += dx;
+        e->origin.y += dy;
+        ::SetWindowPos(e->hwnd, nullptr, ScaleToDpi(e->origin.x, dpi_), ScaleToDpi(e->origin.y, dpi_), 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+SIZE Controls::designedSize(std::string_view name) const {
+    RECT bounds{};
+    ::GetWindowRect((*this)[name], &bounds);
+    return {::MulDiv(bounds.right - bounds.left, 96, dpi_), ::MulDiv(bounds.bottom - bounds.top, 96, dpi_)};
+}
+
+HWND Controls::recreate(std::string_view name, ControlKind kind) {
+    Entry& replaced = by_name_.at(std::string(name));
+    HWND previous = replaced.hwnd;
+    replaced.spec.kind = kind;
+    replaced.hwnd = create(replaced.spec, replaced.origin);
+    // Same place in the tab and drawing order as before.
+    ::SetWindowPos(replaced.hwnd, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::EnableWindow(replaced.hwnd, ::IsWindowEnabled(previous));
+    ::ShowWindow(replaced.hwnd, ::IsWindowVisible(previous) ? SW_SHOWNA : SW_HIDE);
+    ::DestroyWindow(previous);
+    return replaced.hwnd;
+}
+
+HWND Controls::create(const ControlSpec& spec, POINT origin) const {
+    const ClassAndStyle kind = ClassFor(spec.kind);
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kind.style | spec.style;
+    HWND hwnd = ::CreateWindowExW(0, kind.class_name, TextFor(spec).c_str(), style, ScaleToDpi(origin.x, dpi_),
+                                  ScaleToDpi(origin.y, dpi_), ScaleToDpi(spec.width, dpi_),
+                                  ScaleToDpi(HeightFor(spec), dpi_), window_,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), ::GetModuleHandleW(nullptr),
+                                  nullptr);
+    BASE_CHECK(hwnd != nullptr);
+    if (font_) ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (spec.text_limit > 0) {
+        const UINT limit_message = IsCombo(spec.kind) ? CB_LIMITTEXT : EM_LIMITTEXT;
+        ::SendMessageW(hwnd, limit_message, static_cast<WPARAM>(spec.text_limit), 0);
+    }
+    if (spec.kind == ControlKind::ListView)
+        ListView_SetExtendedListViewStyle(hwnd, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    return hwnd;
+}
+
 int ScaleToDpi(int designed_pixels, int dpi) { return ::MulDiv(designed_pixels, dpi, 96); }
 
 Controls BuildControls(HWND window, std::span<const ControlSpec> table, HFONT font, int dpi) {
     Controls controls;
-    std::unordered_map<std::string, POINT> origin;  // designed position on the window
+    controls.window_ = window;
+    controls.font_ = font;
+    controls.dpi_ = dpi;
     for (const ControlSpec& spec : table) {
         POINT at{spec.x, spec.y};
         if (!spec.parent.empty()) {
-            auto container = origin.find(std::string(spec.parent));
-            BASE_CHECK(container != origin.end());  // containers come first in a table
-            at.x += container->second.x;
-            at.y += container->second.y;
+            auto container = controls.by_name_.find(std::string(spec.parent));
+            BASE_CHECK(container != controls.by_name_.end());  // containers come first in a table
+            at.x += container->second.origin.x;
+            at.y += container->second.origin.y;
         }
-        const ClassAndStyle kind = ClassFor(spec.kind);
-        const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kind.style | spec.style;
-        HWND hwnd = ::CreateWindowExW(0, kind.class_name, TextFor(spec).c_str(), style, ScaleToDpi(at.x, dpi),
-                                      ScaleToDpi(at.y, dpi), ScaleToDpi(spec.width, dpi), ScaleToDpi(spec.height, dpi),
-                                      window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
-                                      ::GetModuleHandleW(nullptr), nullptr);
-        BASE_CHECK(hwnd != nullptr);
-        if (font) ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (spec.text_limit > 0) {
-            const UINT limit_message = spec.kind == ControlKind::Edit ? EM_LIMITTEXT : CB_LIMITTEXT;
-            ::SendMessageW(hwnd, limit_message, static_cast<WPARAM>(spec.text_limit), 0);
-        }
-        if (spec.kind == ControlKind::ListView)
-            ListView_SetExtendedListViewStyle(hwnd, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
         const std::string name(spec.name);
-        origin[name] = at;
-        controls.by_name_[name] = {hwnd, std::string(spec.parent)};
+        controls.by_name_[name] = {controls.create(spec, at), spec, at};
         controls.order_.push_back(name);
+    }
+    // Each layer in turn goes beneath everything placed so far.
+    for (int layer = 1; layer >= 0; --layer) {
+        for (const std::string& name : controls.order_) {
+            const Controls::Entry& e = controls.by_name_.at(name);
+            if (LayerOf(e.spec.kind) == layer)
+                ::SetWindowPos(e.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
     }
     return controls;
 }

@@ -3,6 +3,9 @@
 // command id) and BuildControls creates them all. Controls inside a group box or panel
 // are positioned relative to it but created as children of the window itself, so their
 // notifications reach the window; the Controls map remembers who belongs where.
+// Group boxes sit at the bottom of the sibling order, so their members draw over them;
+// a container that is shown comes to the top with its members, so a panel or keyboard
+// shown over other controls covers them.
 #pragma once
 
 #include <windows.h>
@@ -24,10 +27,12 @@ enum class ControlKind {
     RadioButton,
     DropDownList,  // not editable
     ComboBox,      // edit field only, no drop-down
+    DropDownCombo, // editable, with a drop-down
     ListView,      // report style with grid lines and full-row selection
     Hyperlink,
     Picture,
-    Panel,         // an invisible container that is shown and hidden with its members
+    Panel,         // a plain container that is shown and hidden with its members
+    Separator,     // an etched horizontal line
 };
 
 struct ControlSpec {
@@ -55,12 +60,30 @@ public:
     // Enables or disables a container with everything in it.
     void setEnabled(std::string_view container, bool enabled) const;
 
+    // Moves a control, with everything in it, to a designed position relative to its
+    // container.
+    void moveTo(std::string_view name, int x, int y);
+    ControlKind kindOf(std::string_view name) const { return entry(name).spec.kind; }
+    // The designed size (96 DPI) of a control as it is now.
+    SIZE designedSize(std::string_view name) const;
+
+    // Destroys the control and creates it anew as `kind` in the same place, with the
+    // same id, text and font (for styles that cannot change on a live control).
+    HWND recreate(std::string_view name, ControlKind kind);
+
 private:
     friend Controls BuildControls(HWND, std::span<const ControlSpec>, HFONT, int);
     struct Entry {
         HWND hwnd;
-        std::string parent;
+        ControlSpec spec;
+        POINT origin;  // designed position on the window
     };
+    HWND create(const ControlSpec& spec, POINT origin) const;
+    const Entry& entry(std::string_view name) const;
+
+    HWND window_ = nullptr;
+    HFONT font_ = nullptr;
+    int dpi_ = 96;
     std::unordered_map<std::string, Entry> by_name_;
     std::vector<std::string> order_;
 };

@@ -62,5 +62,7 @@ using RegistryKey = UniqueHandle<NullHandleTraits<HKEY, &::RegCloseKey>>;
 using GdiObject = UniqueHandle<NullHandleTraits<HGDIOBJ, &::DeleteObject>>;
 using MenuHandle = UniqueHandle<NullHandleTraits<HMENU, &::DestroyMenu>>;
 using IconHandle = UniqueHandle<NullHandleTraits<HICON, &::DestroyIcon>>;
+using AcceleratorTable = UniqueHandle<NullHandleTraits<HACCEL, &::DestroyAcceleratorTable>>;
+using GlobalMemory = UniqueHandle<NullHandleTraits<HGLOBAL, &::GlobalFree>>;
 
 }  // namespace win32

@@ -42,6 +42,8 @@ bool Window::create(const WindowSpec& spec) {
 
 void Window::setCaption(std::string_view gbk_text) { ::SetWindowTextW(hwnd_, WideFromGbk(gbk_text).c_str()); }
 
+bool Window::preTranslateMessage(MSG&) { return false; }
+
 LRESULT Window::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     return ::DefWindowProcW(hwnd_, message, wparam, lparam);
 }

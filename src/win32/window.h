@@ -37,6 +37,10 @@ public:
 
     void setCaption(std::string_view gbk_text);
 
+    // A chance to take a queued message before the dialog keys and dispatch see it
+    // (accelerators); true when it was handled.
+    virtual bool preTranslateMessage(MSG& message);
+
 protected:
     // Messages not handled here go to DefWindowProcW.
     virtual LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam);

@@ -1,37 +1,113 @@
 #include "ui/main/main_window.h"
 
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <array>
+
 #include "app/application.h"
 #include "app/embedded_resources.h"
 #include "build_settings.h"
 #include "resource_ids.h"
+#include "ui/editor/card_editor_window.h"
+#include "ui/main/main_controls.h"
+#include "ui/main/main_window_layout.h"
+#include "win32/clipboard.h"
 #include "win32/files.h"
+#include "win32/menu_builder.h"
 #include "win32/message_box.h"
+#include "win32/message_pause.h"
 #include "win32/wide_text.h"
 
 namespace ui {
 namespace {
+
+using namespace main_controls;
+
 constexpr wchar_t kClassName[] = L"TessaroMainWindow";
+constexpr UINT_PTR kAdvanceTimer = 1;  // ttime
+constexpr UINT kAdvanceDelayMs = 800;
+constexpr UINT kCheckCurrentRow = WM_APP + 1;
+
+constexpr int Command(CardMenuCommand command) { return static_cast<int>(command); }
+
+constexpr win32::MenuItemSpec kCardMenu[] = {
+    {"读取全部密保卡(&D)", Command(CardMenuCommand::ReloadAll), {FCONTROL, 'D'}},
+    {},
+    {"添加密保卡(&T)", Command(CardMenuCommand::Add), {FCONTROL, 'T'}},
+    {"编辑密保卡(&F)", Command(CardMenuCommand::Edit), {FCONTROL, 'F'}},
+    {"删除密保卡(&S)", Command(CardMenuCommand::Delete), {FCONTROL, 'S'}},
+};
+
+constexpr std::array<std::string_view, 6> kTypingSpeeds{"极速", "快速", "高速", "中速", "低速", "慢速"};
+
+constexpr std::string_view kCoordinateHint =
+    "不管你的密保卡是什么样子的，在这里坐标格式必须为：\r\n（格式：字母+数字）（例如：A1、B2、C3 "
+    "这三个都是正确格式。）\r\n因为本软件提供横向字母、纵向字母的选择。所以能够根据你的设置，作出相应的判断，"
+    "并取出您的结果。";
+
+// The coordinate box of a control id, or none.
+std::optional<std::string_view> CoordinateBox(int id) {
+    for (const ControlName& box : {编辑框4, 编辑框5, 编辑框6}) {
+        if (box.id == id) return box.text;
+    }
+    return std::nullopt;
 }
+
+}  // namespace
 
 MainWindow::MainWindow(app::HotkeyRegistry& hotkeys, app::AppPaths paths)
     : hotkeys_(hotkeys), paths_(std::move(paths)), settings_(paths_.configFile()) {}
 
 bool MainWindow::open() {
+    HMENU menu_bar = ::CreateMenu();
+    card_menu_ = win32::BuildPopupMenu(kCardMenu);
+    ::AppendMenuW(menu_bar, MF_POPUP, reinterpret_cast<UINT_PTR>(card_menu_),
+                  win32::WideFromGbk("密保卡操作(&M)").c_str());
+    const std::array<std::span<const win32::MenuItemSpec>, 1> menus{kCardMenu};
+    accelerators_ = win32::BuildAccelerators(menus);
+
     win32::WindowSpec spec{kClassName, ""};
-    spec.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    // No WS_CLIPCHILDREN: group boxes paint no background, the window paints it under them.
+    spec.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     spec.width = kDesignedWidth;
     spec.height = kDesignedHeight;
     spec.icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TESSARO));
-    if (!create(spec)) return false;
+    spec.menu = menu_bar;
+    if (!create(spec)) {
+        ::DestroyMenu(menu_bar);
+        return false;
+    }
     ::ShowWindow(hwnd(), SW_SHOWNORMAL);
     ::UpdateWindow(hwnd());
     return true;
 }
 
+bool MainWindow::preTranslateMessage(MSG& message) {
+    return accelerators_ && hwnd() && ::TranslateAcceleratorW(hwnd(), accelerators_.get(), &message);
+}
+
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CREATE:
+            buildControls();
             onCreated();
+            return 0;
+        case WM_COMMAND:
+            onCommand(LOWORD(wparam), HIWORD(wparam));
+            return 0;
+        case WM_NOTIFY:
+            return onNotify(*reinterpret_cast<const NMHDR*>(lparam));
+        case WM_TIMER:
+            if (wparam == kAdvanceTimer) {
+                query_panel_.onAdvanceTimer();
+                ::KillTimer(hwnd(), kAdvanceTimer);
+            }
+            return 0;
+        case kCheckCurrentRow:
+            row_check_pending_ = false;
+            onCurrentRowMaybeChanged();
             return 0;
         case WM_DESTROY:
             card_store_.close();
@@ -42,8 +118,167 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     }
 }
 
+void MainWindow::buildControls() {
+    font_.reset(::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"SimSun"));
+    controls_ = win32::BuildControls(hwnd(), MainWindowControls(), static_cast<HFONT>(font_.get()));
+
+    HWND list = controls_[超级列表框1];
+    const struct {
+        std::string_view header;
+        int width;
+    } columns[] = {{"ID", 50}, {"密保类型", 90}, {"密保帐号", 135}};
+    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i) {
+        std::wstring header = win32::WideFromGbk(columns[i].header);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = header.data();
+        column.cx = columns[i].width;
+        ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+    }
+    for (std::string_view speed : kTypingSpeeds) surface_.addEntry(输入速度列表框, speed);
+    search_bar_.initialise();
+    for (const ControlName& hidden : {外形框1, 外形框3, 鼠标键盘}) surface_.setVisible(hidden, false);
+}
+
 void MainWindow::onCreated() {
     app::StartupSequence(*this, paths_, build_settings::kDatabasePassword).run();
+}
+
+void MainWindow::onCommand(int id, int code) {
+    switch (id) {
+        case Command(CardMenuCommand::ReloadAll): card_list_.reload(); return;
+        case Command(CardMenuCommand::Add): addCard(); return;
+        case Command(CardMenuCommand::Edit): editSelectedCard(); return;
+        case Command(CardMenuCommand::Delete): deleteSelectedCard(); return;
+        case IDOK:
+            // Enter is a dialog key: in the list it edits the card.
+            if (::GetFocus() == controls_[超级列表框1]) editSelectedCard();
+            return;
+    }
+    if (const auto box = CoordinateBox(id)) {
+        if (code == EN_CHANGE) ::SetTimer(hwnd(), kAdvanceTimer, kAdvanceDelayMs, nullptr);
+        if (code == EN_SETFOCUS) {
+            // Posted, so a mouse click that gave the focus does not undo the selection.
+            ::PostMessageW(controls_[*box], EM_SETSEL, 0, -1);
+            query_panel_.onCoordinateFocused(*box);
+        }
+        return;
+    }
+    if (id >= 键1.id && id < 键1.id + static_cast<int>(kCharacterKeys.size())) {
+        keyboard_.pressKey(kKeyCharacters[static_cast<std::size_t>(id - 键1.id)]);
+        return;
+    }
+    if (id == 搜索类型.id) {
+        if (code == CBN_SELENDOK) search_bar_.onSearchTypeChanged();
+    } else if (id == 搜索关键字.id) {
+        if (code == CBN_SELENDOK)
+            search_bar_.searchPickedType(static_cast<int>(::SendMessageW(controls_[搜索关键字], CB_GETCURSEL, 0, 0)));
+        if (code == CBN_SETFOCUS) ::PostMessageW(controls_[搜索关键字], CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    } else if (id == 输入速度列表框.id) {
+        if (code == CBN_SELCHANGE) {
+            settings_.writeText(app::settings_keys::kHotkeySection, app::settings_keys::kTypingSpeed,
+                                std::to_string(surface_.selectedEntry(输入速度列表框)));
+        }
+    } else if (code != BN_CLICKED) {
+        return;
+    } else if (id == 搜索按钮.id) {
+        search_bar_.search();
+    } else if (id == 添加信息.id) {
+        addCard();
+    } else if (id == 继续搜索密保卡.id) {
+        search_bar_.continueSearching();
+    } else if (id == 显示全部密保卡.id) {
+        card_list_.reload();
+        surface_.setVisible(外形框3, false);
+    } else if (id == 按钮2.id) {
+        query_panel_.onQueryButton();
+    } else if (id == 按钮1.id) {
+        editSelectedCard();
+    } else if (id == 按钮5.id) {
+        deleteSelectedCard();
+    } else if (id == 按钮3.id) {
+        query_panel_.copyAccount();
+    } else if (id == 按钮4.id) {
+        query_panel_.copySerial();
+    } else if (id == 键37.id) {
+        keyboard_.backspace();
+    } else if (id == 键38.id) {
+        keyboard_.clearTarget();
+    } else if (id == 一键输入选择框.id) {
+        settings_.writeText(app::settings_keys::kHotkeySection, app::settings_keys::kFullInput,
+                            fullInputMode() ? "1" : "0");
+    }
+}
+
+LRESULT MainWindow::onNotify(const NMHDR& header) {
+    const int id = static_cast<int>(header.idFrom);
+    if (id == 超级列表框1.id) {
+        switch (header.code) {
+            case LVN_ITEMCHANGED: {
+                const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+                // A click on another row deselects one and selects the other: look once both are done.
+                if ((change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) &&
+                    !row_check_pending_) {
+                    row_check_pending_ = true;
+                    ::PostMessageW(hwnd(), kCheckCurrentRow, 0, 0);
+                }
+                return 0;
+            }
+            case NM_DBLCLK: editSelectedCard(); return 0;
+            case NM_RCLICK: showCardMenuAtCursor(); return 0;
+            case LVN_KEYDOWN: onListKey(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey); return 0;
+        }
+        return 0;
+    }
+    if (header.code != NM_CLICK && header.code != NM_RETURN) return 0;
+    if (id == 鼠标键盘按钮.id) {
+        keyboard_.toggle();
+    } else if (id == 超级链接框3.id) {
+        showPlain(kCoordinateHint);
+    } else if (id == 超级链接框1.id || id == 超级链接框2.id) {
+        openMakerSite();
+    }
+    return 0;
+}
+
+// The key is not consumed: the list handles it as well.
+void MainWindow::onListKey(WORD key) {
+    if (key == VK_DELETE) deleteSelectedCard();
+    if (key == VK_INSERT) addCard();
+    if (key == VK_RETURN) editSelectedCard();
+}
+
+void MainWindow::onCurrentRowMaybeChanged() {
+    const int row = surface_.currentRow(超级列表框1);
+    if (row == notified_row_ && surface_.listFillings() == notified_rebuild_) return;
+    notified_row_ = row;
+    notified_rebuild_ = surface_.listFillings();
+    query_panel_.onCardSelected(card_list_.currentRow());
+}
+
+void MainWindow::showCardMenuAtCursor() {
+    POINT at;
+    ::GetCursorPos(&at);
+    ::TrackPopupMenu(card_menu_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+}
+
+void MainWindow::addCard() { openEditor(store::CardEditorMode::Add, ""); }
+
+void MainWindow::editSelectedCard() {
+    const std::optional<CardRow> row = card_list_.currentRow();
+    if (row) openEditor(store::CardEditorMode::Edit, row->account);
+}
+
+void MainWindow::deleteSelectedCard() { card_list_.deleteCurrentCard(*this); }
+
+void MainWindow::openEditor(store::CardEditorMode mode, const std::string& account) {
+    CardEditorWindow::open(hwnd(), card_store_, {mode, account}, [this] { card_list_.reload(); });
+}
+
+void MainWindow::openMakerSite() {
+    ::ShellExecuteW(hwnd(), L"open", win32::WideFromGbk(build_settings::kMakerSiteAddress).c_str(), nullptr, nullptr,
+                    SW_SHOWNORMAL);
 }
 
 void MainWindow::toggleVisible() {
@@ -95,11 +330,9 @@ bool MainWindow::openCardStore(const std::string& path, std::string_view passwor
     return card_store_.open(path, password);
 }
 
-// Card list: arrives with the card list panel.
-void MainWindow::reloadCardList() {}
+void MainWindow::reloadCardList() { card_list_.reload(); }
 
-// Query panel: arrives with the query panel.
-void MainWindow::disableQueryPanel(std::string_view) {}
+void MainWindow::disableQueryPanel(std::string_view caption) { query_panel_.disable(caption); }
 
 // Tray icon: arrives with the tray.
 void MainWindow::addTrayIcon(std::string_view) {}
@@ -109,21 +342,49 @@ bool MainWindow::registerHotkey(std::uint32_t modifiers, std::uint32_t key, app:
     app::HotkeyRegistry::Callback callback;
     switch (action) {
         case app::HotkeyAction::ToggleVisible: callback = [this] { toggleVisible(); }; break;
-        case app::HotkeyAction::AutoType: callback = [] {}; break;  // arrives with the auto-typer
+        case app::HotkeyAction::AutoType: callback = [this] { typer_.onHotkey(); }; break;
     }
     return hotkeys_.registerHotkey(*hotkey_system_, modifiers, key, std::move(callback));
 }
 
 app::AppSettings& MainWindow::settings() { return settings_; }
 
-void MainWindow::setTypingSpeedIndex(int index) { typing_speed_index_ = index; }
+// Above the last entry selects the last; below the first selects none.
+void MainWindow::setTypingSpeedIndex(int index) {
+    const int last = static_cast<int>(kTypingSpeeds.size()) - 1;
+    surface_.selectEntry(输入速度列表框, index < 0 ? -1 : std::min(index, last));
+}
 
-void MainWindow::setFullInputMode(bool on) { full_input_mode_ = on; }
+void MainWindow::setFullInputMode(bool on) {
+    ::SendMessageW(controls_[一键输入选择框], BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
 
 void MainWindow::showError(std::string_view text, std::string_view title) {
     win32::ShowMessage(text, win32::MessageIcon::Error, title);
 }
 
 void MainWindow::exit(int exit_code) { app::Application::exit(exit_code); }
+
+void MainWindow::showError(std::string_view text) { win32::ShowMessage(text, win32::MessageIcon::Error); }
+
+void MainWindow::showInformation(std::string_view text) { win32::ShowMessage(text, win32::MessageIcon::Information); }
+
+void MainWindow::showPlain(std::string_view text) { win32::ShowMessage(text, win32::MessageIcon::None); }
+
+bool MainWindow::askYesNo(std::string_view text) {
+    return win32::ShowMessage(text, win32::MessageIcon::Question) == win32::MessageResult::Yes;
+}
+
+void MainWindow::copyToClipboard(std::string_view text) { win32::SetClipboardText(hwnd(), text); }
+
+std::string MainWindow::resultText() { return surface_.text(标签4); }
+
+bool MainWindow::fullInputMode() {
+    return ::SendMessageW(controls_[一键输入选择框], BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+int MainWindow::speedIndex() { return surface_.selectedEntry(输入速度列表框); }
+
+void MainWindow::pause(std::chrono::milliseconds duration) { win32::PauseProcessingMessages(duration); }
 
 }  // namespace ui

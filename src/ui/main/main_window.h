@@ -1,6 +1,7 @@
-// MainWindow: the program's one long-lived window. Its creation runs the start-up
-// sequence (it is the sequence's host); it owns the card store for the whole run and
-// closes it when destroyed, which ends the event loop.
+// MainWindow: the program's one long-lived window. Its creation builds the controls and
+// runs the start-up sequence (it is the sequence's host); it owns the card store for
+// the whole run and closes it when destroyed, which ends the event loop. Its handlers
+// route control events to the panels, which hold the decisions.
 #pragma once
 
 #include <memory>
@@ -9,13 +10,25 @@
 #include "app/hotkey_registry_win.h"
 #include "app/profile_settings.h"
 #include "app/startup_sequence.h"
+#include "lookup/auto_typer.h"
+#include "lookup/foreground_input_target.h"
 #include "store/card_store.h"
+#include "store/card_validation.h"
+#include "ui/main/card_list_panel.h"
+#include "ui/main/query_panel.h"
+#include "ui/main/screen_keyboard.h"
+#include "ui/main/search_bar.h"
+#include "ui/main/win_control_surface.h"
+#include "win32/control_builder.h"
 #include "win32/unique_handle.h"
 #include "win32/window.h"
 
 namespace ui {
 
-class MainWindow final : public win32::Window, private app::StartupHost {
+class MainWindow final : public win32::Window,
+                         private app::StartupHost,
+                         private UserDialogs,
+                         private lookup::TypingHost {
 public:
     static constexpr int kDesignedWidth = 512;
     static constexpr int kDesignedHeight = 487;
@@ -27,10 +40,23 @@ public:
     bool open();
 
     void toggleVisible();
+    void addCard();
+    void editSelectedCard();
+    void deleteSelectedCard();
+
+    bool preTranslateMessage(MSG& message) override;
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
     void onCreated();
+    void buildControls();
+    void onCommand(int id, int code);
+    LRESULT onNotify(const NMHDR& header);
+    void onListKey(WORD key);
+    void onCurrentRowMaybeChanged();
+    void showCardMenuAtCursor();
+    void openEditor(store::CardEditorMode mode, const std::string& account);
+    void openMakerSite();
 
     // StartupHost
     bool claimSingleInstance() override;
@@ -52,14 +78,42 @@ private:
     void showError(std::string_view text, std::string_view title) override;
     void exit(int exit_code) override;
 
+    // UserDialogs
+    void showError(std::string_view text) override;
+    void showInformation(std::string_view text) override;
+    void showPlain(std::string_view text) override;
+    bool askYesNo(std::string_view text) override;
+    void copyToClipboard(std::string_view text) override;
+
+    // TypingHost
+    std::string resultText() override;
+    bool fullInputMode() override;
+    int speedIndex() override;
+    void pause(std::chrono::milliseconds duration) override;
+
     app::HotkeyRegistry& hotkeys_;
     app::AppPaths paths_;
     app::ProfileSettings settings_;
     store::CardStore card_store_;
     std::unique_ptr<app::WindowHotkeySystem> hotkey_system_;
     win32::ModuleHandle skin_library_;
-    int typing_speed_index_ = -1;
-    bool full_input_mode_ = false;
+    win32::GdiObject font_;
+    win32::AcceleratorTable accelerators_;
+    HMENU card_menu_ = nullptr;  // part of the window's menu bar, destroyed with it
+
+    win32::Controls controls_;
+    WinControlSurface surface_{controls_};
+    lookup::ForegroundInputTarget input_target_;
+    lookup::AutoTyper typer_{*this, input_target_};
+    ScreenKeyboard keyboard_{surface_};
+    CardListPanel card_list_{surface_, card_store_};
+    SearchBar search_bar_{surface_, card_store_, card_list_, *this};
+    QueryPanel query_panel_{surface_, card_store_, *this, typer_, keyboard_};
+
+    // The list row the query panel last heard of, and which filling of the list it was in.
+    int notified_row_ = -1;
+    unsigned notified_rebuild_ = 0;
+    bool row_check_pending_ = false;
 };
 
 }  // namespace ui

@@ -1,0 +1,60 @@
+// CardListPanel: the card list of the main window with its two cover panels, and the
+// delete command that works on its current row. The list shows exactly what the last
+// reload or search put there; a row carries the card's ID, type and account and nothing
+// else, so every command reads the chosen card from the current row.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/card_store.h"
+#include "ui/main/control_surface.h"
+
+namespace ui {
+
+// Where a cover panel goes inside the list group: the group's centre less the given
+// share of the panel's size, truncated toward zero.
+struct CentringFactors {
+    double horizontal;
+    double vertical;
+};
+inline constexpr CentringFactors kEmptyStoreCentring{0.48, 0.35};
+inline constexpr CentringFactors kNoResultCentring{0.5, 0.5};
+
+struct PanelOrigin {
+    int x;
+    int y;
+    friend bool operator==(const PanelOrigin&, const PanelOrigin&) = default;
+};
+PanelOrigin CentredOrigin(ControlSize group, ControlSize panel, CentringFactors factors);
+
+struct CardRow {
+    std::string id;
+    std::string type;
+    std::string account;
+};
+
+class CardListPanel {
+public:
+    CardListPanel(ControlSurface& surface, store::CardStore& store) : surface_(surface), store_(store) {}
+
+    // All stored cards, or the empty-store panel with the search bar disabled.
+    void reload();
+    // Replaces the rows with these cards, in their order; no row is current afterwards.
+    void showCards(const std::vector<store::SecurityCard>& cards);
+    // Places a cover panel by its centring rule and shows it.
+    void showCover(std::string_view panel, CentringFactors factors);
+
+    // The current row's texts; none when no row is current.
+    std::optional<CardRow> currentRow() const;
+
+    // Asks, deletes by the row's ID, tells and reloads; a refused deletion stays silent.
+    void deleteCurrentCard(UserDialogs& dialogs);
+
+private:
+    ControlSurface& surface_;
+    store::CardStore& store_;
+};
+
+}  // namespace ui

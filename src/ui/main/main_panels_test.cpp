@@ -1,0 +1,392 @@
+// The main window's panels against a recording surface and a store in memory.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "jet/testing/mem_database.h"
+#include "lookup/query_outcome.h"
+#include "store/content_scrambler.h"
+#include "ui/main/card_list_panel.h"
+#include "ui/main/main_controls.h"
+#include "ui/main/query_panel.h"
+#include "ui/main/screen_keyboard.h"
+#include "ui/main/search_bar.h"
+
+namespace ui {
+namespace {
+
+using namespace main_controls;
+
+// Controls as plain state. Containers are not modelled: enabling or showing one is
+// recorded on its own name, which is what the panels ask about.
+class FakeSurface final : public ControlSurface {
+public:
+    struct Control {
+        std::string text;
+        bool enabled = true;
+        bool visible = true;
+        int x = 0, y = 0;
+        ControlSize size;
+        std::size_t limit = 0;  // edit boxes: bytes; 0 for none
+        std::vector<std::vector<std::string>> rows;
+        int current_row = -1;
+        std::vector<std::string> entries;
+        int selected = -1;
+        bool drop_down = false;
+    };
+
+    FakeSurface() {
+        (*this)[分组框1].size = {299, 280};
+        (*this)[外形框1].size = {264, 128};
+        (*this)[外形框3].size = {264, 128};
+        for (std::string_view box : {编辑框4, 编辑框5, 编辑框6}) controls_[std::string(box)].limit = 3;
+    }
+
+    Control& operator[](std::string_view name) { return controls_[std::string(name)]; }
+    std::string focused;
+
+    std::string text(std::string_view c) const override { return at(c).text; }
+    void setText(std::string_view c, std::string_view t) override { (*this)[c].text = t; }
+    void setEnabled(std::string_view c, bool e) override { (*this)[c].enabled = e; }
+    void setVisible(std::string_view c, bool v) override { (*this)[c].visible = v; }
+    bool isVisible(std::string_view c) const override { return at(c).visible; }
+    void focus(std::string_view c) override { focused = c; }
+    ControlSize size(std::string_view c) const override { return at(c).size; }
+    void moveTo(std::string_view c, int x, int y) override { (*this)[c].x = x, (*this)[c].y = y; }
+    void typeAtEnd(std::string_view c, std::string_view t) override {
+        Control& box = (*this)[c];
+        for (char ch : t) {
+            if (box.limit && box.text.size() >= box.limit) break;
+            box.text += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        }
+    }
+    void clearRows(std::string_view l) override { (*this)[l].rows.clear(), (*this)[l].current_row = -1; }
+    void appendRow(std::string_view l, std::span<const std::string_view> cells) override {
+        (*this)[l].rows.emplace_back(cells.begin(), cells.end());
+    }
+    int currentRow(std::string_view l) const override { return at(l).current_row; }
+    std::string cellText(std::string_view l, int row, int column) const override {
+        return at(l).rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+    }
+    void clearEntries(std::string_view c) override { (*this)[c].entries.clear(), (*this)[c].selected = -1; }
+    void addEntry(std::string_view c, std::string_view t) override { (*this)[c].entries.emplace_back(t); }
+    int selectedEntry(std::string_view c) const override { return at(c).selected; }
+    void selectEntry(std::string_view c, int i) override {
+        Control& combo = (*this)[c];
+        combo.selected = i;
+        // A drop-down list shows its selected entry.
+        if (i >= 0) combo.text = combo.entries.at(static_cast<std::size_t>(i));
+    }
+    void setDropDown(std::string_view c, bool d) override { (*this)[c].drop_down = d; }
+
+private:
+    const Control& at(std::string_view c) const {
+        static const Control kNone;
+        auto it = controls_.find(std::string(c));
+        return it == controls_.end() ? kNone : it->second;
+    }
+    std::map<std::string, Control, std::less<>> controls_;
+};
+
+class RecordingDialogs final : public UserDialogs {
+public:
+    std::vector<std::string> shown;  // "error: ...", "information: ...", "question: ..."
+    bool answer_yes = true;
+    std::string clipboard;
+    std::function<void()> while_error_shown;
+
+    void showError(std::string_view t) override {
+        shown.push_back("error: " + std::string(t));
+        if (while_error_shown) while_error_shown();
+    }
+    void showInformation(std::string_view t) override { shown.push_back("information: " + std::string(t)); }
+    void showPlain(std::string_view t) override { shown.push_back("plain: " + std::string(t)); }
+    bool askYesNo(std::string_view t) override {
+        shown.push_back("question: " + std::string(t));
+        return answer_yes;
+    }
+    void copyToClipboard(std::string_view t) override { clipboard = t; }
+};
+
+class NoTyping final : public lookup::TypingHost, public lookup::InputTarget {
+public:
+    std::string resultText() override { return {}; }
+    bool fullInputMode() override { return false; }
+    int speedIndex() override { return -1; }
+    void pause(std::chrono::milliseconds) override {}
+    lookup::TargetWindow foregroundFocus() override { return 0; }
+    void postText(lookup::TargetWindow, std::string_view) override {}
+};
+
+constexpr std::string_view kSampleGrid =
+    "13-15-23-45-55-82\r\n99-15-21-16-45-33\r\n72-33-55-66-88-99\r\n31-54-1-45-8-32";
+constexpr std::string_view kAllLetters = "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z";
+
+class MainPanels : public ::testing::Test {
+protected:
+    MainPanels() : store([this](std::string_view) { return database.connect(); }) {
+        jet::testing::AddCardTables(database);
+        EXPECT_TRUE(store.open("cards.mdb", ""));
+        search.initialise();
+    }
+
+    void addCard(std::string type, std::string account, std::string serial = "1234-5678") {
+        store::ContentScrambler scrambler;
+        store::SecurityCard card{std::nullopt,           std::move(type),    std::move(account),
+                                 scrambler.scramble(serial), "横向字母", scrambler.scramble(kSampleGrid),
+                                 std::string(kAllLetters)};
+        ASSERT_TRUE(store.insertCard(card));
+    }
+
+    void selectRow(int row) {
+        surface[超级列表框1].current_row = row;
+        query.onCardSelected(list.currentRow());
+    }
+
+    jet::testing::MemDatabase database;
+    store::CardStore store;
+    FakeSurface surface;
+    RecordingDialogs dialogs;
+    NoTyping typing;
+    lookup::AutoTyper typer{typing, typing};
+    ScreenKeyboard keyboard{surface};
+    CardListPanel list{surface, store};
+    SearchBar search{surface, store, list, dialogs};
+    QueryPanel query{surface, store, dialogs, typer, keyboard};
+};
+
+TEST_F(MainPanels, AnEmptyStoreShowsItsPanelOffCentreAndLocksTheSearchUntilACardArrives) {
+    list.reload();
+    EXPECT_TRUE(surface[外形框1].visible);
+    EXPECT_EQ((PanelOrigin{surface[外形框1].x, surface[外形框1].y}), (PanelOrigin{22, 95}));
+    EXPECT_FALSE(surface[分组框2].enabled);
+
+    addCard("QQ", "first");
+    addCard("Game", "second");
+    list.reload();
+    EXPECT_FALSE(surface[外形框1].visible);
+    EXPECT_TRUE(surface[分组框2].enabled);
+    const std::vector<std::vector<std::string>> rows{{"1", "QQ", "first"}, {"2", "Game", "second"}};
+    EXPECT_EQ(surface[超级列表框1].rows, rows);
+    EXPECT_EQ(surface[超级列表框1].current_row, -1);
+}
+
+TEST_F(MainPanels, SearchRefusesPromptsFindsSubstringsInAnyCaseAndCoversAnEmptyResult) {
+    addCard("QQ", "myQQ");
+    addCard("Game", "player");
+    addCard("QQ", "qqq");
+    list.reload();
+
+    for (const std::string& keyword : {std::string(), std::string(kAccountKeywordPrompt), std::string(kTypeKeywordPrompt)}) {
+        surface[搜索关键字].text = keyword;
+        search.search();
+        EXPECT_EQ(dialogs.shown.back(), "error: 请输入[密保帐号]搜索关键字！");
+        EXPECT_EQ(surface.focused, std::string(搜索关键字));
+        EXPECT_EQ(surface[超级列表框1].rows.size(), 3u);  // untouched
+    }
+
+    surface[搜索关键字].text = "Qq";
+    search.search();
+    ASSERT_EQ(surface[超级列表框1].rows.size(), 2u);
+    EXPECT_EQ(surface[超级列表框1].rows[0][2], "myQQ");
+    EXPECT_EQ(surface[超级列表框1].rows[1][2], "qqq");
+
+    surface[搜索关键字].text = "nobody";
+    search.search();
+    EXPECT_TRUE(surface[超级列表框1].rows.empty());
+    EXPECT_TRUE(surface[外形框3].visible);
+    EXPECT_EQ((PanelOrigin{surface[外形框3].x, surface[外形框3].y}), (PanelOrigin{17, 76}));
+
+    // A reload fills the list under the no-result panel; only its own buttons or a hit hide it.
+    list.reload();
+    EXPECT_EQ(surface[超级列表框1].rows.size(), 3u);
+    EXPECT_TRUE(surface[外形框3].visible);
+    search.continueSearching();
+    EXPECT_FALSE(surface[外形框3].visible);
+    EXPECT_EQ(surface.focused, std::string(搜索关键字));
+}
+
+TEST_F(MainPanels, SearchingByTypeOffersTheStoredTypesAndSearchesAPickAtOnce) {
+    ASSERT_TRUE(store.insertType("QQ"));
+    ASSERT_TRUE(store.insertType("Game"));
+    addCard("QQ", "a");
+    addCard("Game", "b");
+    list.reload();
+
+    surface.selectEntry(搜索类型, 0);
+    search.onSearchTypeChanged();
+    EXPECT_TRUE(surface[搜索关键字].drop_down);
+    EXPECT_EQ(surface[搜索关键字].entries, (std::vector<std::string>{"QQ", "Game"}));
+    EXPECT_EQ(surface[搜索关键字].text, kTypeKeywordPrompt);
+
+    search.search();
+    EXPECT_EQ(dialogs.shown.back(), "error: 请输入[密保类型]搜索关键字！");
+    search.searchPickedType(1);
+    ASSERT_EQ(surface[超级列表框1].rows.size(), 1u);
+    EXPECT_EQ(surface[超级列表框1].rows[0][2], "b");
+
+    surface.selectEntry(搜索类型, 1);
+    search.onSearchTypeChanged();
+    EXPECT_FALSE(surface[搜索关键字].drop_down);
+    EXPECT_TRUE(surface[搜索关键字].entries.empty());
+    EXPECT_EQ(surface[搜索关键字].text, kAccountKeywordPrompt);
+}
+
+TEST_F(MainPanels, DeletingAsksByTypeAndAccountAndRemovesByTheRowsId) {
+    addCard("QQ", "keep");
+    addCard("Game", "drop");
+    list.reload();
+    surface[超级列表框1].current_row = 1;
+
+    dialogs.answer_yes = false;
+    list.deleteCurrentCard(dialogs);
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"question: 是否删除密保卡：[Game]-[drop]？"}));
+    EXPECT_EQ(store.loadAllCards().size(), 2u);
+
+    dialogs.answer_yes = true;
+    list.deleteCurrentCard(dialogs);
+    EXPECT_EQ(dialogs.shown.back(), "information: 密保卡：[Game]-[drop] 已经被删除！");
+    ASSERT_EQ(surface[超级列表框1].rows.size(), 1u);
+    EXPECT_EQ(surface[超级列表框1].rows[0][2], "keep");
+
+    dialogs.shown.clear();
+    surface[超级列表框1].current_row = -1;
+    list.deleteCurrentCard(dialogs);  // no row: nothing
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(MainPanels, ASelectedCardIsAnsweredAndTheButtonTogglesToRequery) {
+    addCard("QQ", "sample", "1111-2222");
+    list.reload();
+    query.disable(kNoCardCaption);
+    selectRow(0);
+    EXPECT_TRUE(surface[分组框3].enabled);
+    EXPECT_EQ(surface[分组框3].text, "密保查询-密保卡ID：1");
+    EXPECT_EQ(surface[密保帐号].text, "sample");
+    EXPECT_EQ(surface[密保序列号].text, "1111-2222");
+
+    surface[编辑框4].text = "A1";
+    surface[编辑框5].text = "B2";
+    surface[编辑框6].text = "C3";
+    query.onQueryButton();
+    EXPECT_EQ(surface[标签4].text, "13\r\n\r\n15\r\n\r\n55\r\n\r\n");
+    EXPECT_EQ(surface[按钮2].text, kRequeryCaption);
+
+    query.onQueryButton();
+    EXPECT_EQ(surface[编辑框4].text, "");
+    EXPECT_EQ(surface[标签4].text, lookup::kEmptyResultText);
+    EXPECT_EQ(surface[按钮2].text, kQueryCaption);
+
+    // Moving to no row disables the panel and keeps the card's texts in view.
+    selectRow(-1);
+    EXPECT_FALSE(surface[分组框3].enabled);
+    EXPECT_EQ(surface[分组框3].text, kNoCardCaption);
+    EXPECT_EQ(surface[密保帐号].text, "sample");
+}
+
+TEST_F(MainPanels, FailingQueriesReportAndKeepTheQueryState) {
+    addCard("QQ", "sample");
+    list.reload();
+    selectRow(0);
+
+    surface[编辑框4].text = "A1";
+    surface[编辑框5].text = "B";
+    surface[编辑框6].text = "C3";
+    query.onQueryButton();
+    EXPECT_EQ(dialogs.shown.back(), "error: 第二坐标点输入有误！(格式为： 字母+数字 例如 A1 B2 C3)");
+    EXPECT_EQ(surface.focused, std::string(编辑框5));
+
+    surface[编辑框5].text = "B2";
+    surface[编辑框6].text = "Z9";
+    std::string shown_beside_the_error;
+    dialogs.while_error_shown = [&] { shown_beside_the_error = surface[标签4].text; };
+    query.onQueryButton();
+    EXPECT_EQ(shown_beside_the_error, "13\r\n\r\n15\r\n\r\n");
+    EXPECT_EQ(surface[标签4].text, lookup::kEmptyResultText);
+    EXPECT_EQ(surface[按钮2].text, kQueryCaption);
+}
+
+TEST_F(MainPanels, ARowWhoseCardIsGoneIsReportedAndLeavesThePanelDisabled) {
+    addCard("QQ", "vanishing");
+    list.reload();
+    ASSERT_TRUE(store.deleteCard(1));
+    selectRow(0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].rfind("error: 密保卡：[QQ]-[vanishing]", 0), 0u);
+    EXPECT_FALSE(surface[分组框3].enabled);
+    EXPECT_EQ(surface[分组框3].text, kNoCardCaption);
+}
+
+TEST_F(MainPanels, TheAdvanceTimerMovesTheFocusToTheLastFilledStep) {
+    const struct {
+        std::string first, second, third, focus;
+    } cases[] = {
+        {"A1", "", "", std::string(编辑框5)},
+        {"A1", "B2", "", std::string(编辑框6)},
+        {"A1", "B2", "C3", std::string(按钮2)},
+        {"A1", "", "C3", std::string(按钮2)},  // the tests are independent
+        {"A", "", "", "none"},
+    };
+    for (const auto& c : cases) {
+        surface.focused = "none";
+        surface[编辑框4].text = c.first;
+        surface[编辑框5].text = c.second;
+        surface[编辑框6].text = c.third;
+        query.onAdvanceTimer();
+        EXPECT_EQ(surface.focused, c.focus) << c.first << "," << c.second << "," << c.third;
+    }
+}
+
+TEST_F(MainPanels, TheMouseKeyboardWritesIntoItsTargetWithinTheBoxLimit) {
+    addCard("QQ", "sample");
+    list.reload();
+    selectRow(0);
+    keyboard.toggle();
+    EXPECT_TRUE(surface[鼠标键盘].visible);
+    EXPECT_EQ((PanelOrigin{surface[鼠标键盘].x, surface[鼠标键盘].y}), (PanelOrigin{315, 56}));
+
+    keyboard.pressKey('B');
+    keyboard.pressKey('2');
+    EXPECT_EQ(surface[编辑框4].text, "B2");
+    EXPECT_EQ(surface.focused, std::string(编辑框4));
+
+    query.onCoordinateFocused(编辑框5);  // the focus moved on
+    for (char key : {'A', '1', '0', '7'}) keyboard.pressKey(key);
+    EXPECT_EQ(surface[编辑框5].text, "A10");  // a full box takes nothing more
+    keyboard.backspace();
+    EXPECT_EQ(surface[编辑框5].text, "A1");
+    keyboard.clearTarget();
+    EXPECT_EQ(surface[编辑框5].text, "");
+    EXPECT_EQ(surface[编辑框4].text, "B2");
+    keyboard.backspace();
+    EXPECT_EQ(surface[编辑框5].text, "");
+
+    // A new selection hides the keyboard and points it at the first box again.
+    selectRow(0);
+    EXPECT_FALSE(surface[鼠标键盘].visible);
+    EXPECT_EQ(keyboard.target(), std::string_view(编辑框4));
+}
+
+TEST_F(MainPanels, CopyPutsTheBoxOnTheClipboardAndSaysSo) {
+    query.copyAccount();  // empty: nothing
+    EXPECT_TRUE(dialogs.shown.empty());
+    addCard("QQ", "abc", "9-9");
+    list.reload();
+    selectRow(0);
+    query.copyAccount();
+    EXPECT_EQ(dialogs.clipboard, "abc");
+    EXPECT_EQ(dialogs.shown.back(), "information: 密保帐号：abc 复制到剪辑板！");
+    query.copySerial();
+    EXPECT_EQ(dialogs.clipboard, "9-9");
+    EXPECT_EQ(dialogs.shown.back(), "information: 密保序列号：9-9 复制到剪辑板！");
+}
+
+TEST(WithoutLastCharacter, TakesADoubleByteCharacterWhole) {
+    EXPECT_EQ(WithoutLastCharacter("B12"), "B1");
+    EXPECT_EQ(WithoutLastCharacter(""), "");
+    EXPECT_EQ(WithoutLastCharacter("A中"), "A");
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,71 @@
+#include "ui/main/search_bar.h"
+
+#include "ui/main/main_controls.h"
+
+namespace ui {
+
+using namespace main_controls;
+
+namespace {
+constexpr int kTypeEntry = 0;
+constexpr int kAccountEntry = 1;
+}  // namespace
+
+void SearchBar::initialise() {
+    surface_.clearEntries(搜索类型);
+    surface_.addEntry(搜索类型, "密保类型");
+    surface_.addEntry(搜索类型, "密保帐号");
+    surface_.selectEntry(搜索类型, kAccountEntry);
+    surface_.setDropDown(搜索关键字, false);
+    surface_.setText(搜索关键字, kAccountKeywordPrompt);
+}
+
+void SearchBar::search() {
+    const bool by_type = surface_.selectedEntry(搜索类型) == kTypeEntry;
+    const store::SearchColumn column = by_type ? store::SearchColumn::Type : store::SearchColumn::Account;
+    const std::string label = surface_.text(搜索类型);
+    const std::string keyword = surface_.text(搜索关键字);
+    if (keyword.empty() || keyword == kAccountKeywordPrompt || keyword == kTypeKeywordPrompt) {
+        dialogs_.showError("请输入[" + label + "]搜索关键字！");
+        surface_.focus(搜索关键字);
+        return;
+    }
+    surface_.clearRows(超级列表框1);
+    const std::vector<store::SecurityCard> cards = store_.searchCards(column, keyword);
+    if (cards.empty()) {
+        list_.showCover(外形框3, kNoResultCentring);
+        return;
+    }
+    surface_.setVisible(外形框3, false);
+    list_.showCards(cards);
+}
+
+void SearchBar::searchPickedType(int entry) {
+    if (entry < 0 || static_cast<std::size_t>(entry) >= keyword_types_.size()) return;
+    surface_.setText(搜索关键字, keyword_types_[static_cast<std::size_t>(entry)]);
+    search();
+}
+
+void SearchBar::onSearchTypeChanged() {
+    surface_.clearEntries(搜索关键字);
+    keyword_types_.clear();
+    surface_.setDropDown(搜索关键字, false);
+    surface_.setText(搜索关键字, kAccountKeywordPrompt);
+    if (surface_.selectedEntry(搜索类型) != kTypeEntry) return;
+    surface_.setDropDown(搜索关键字, true);
+    fillKeywordTypes();
+    surface_.setText(搜索关键字, kTypeKeywordPrompt);
+}
+
+void SearchBar::fillKeywordTypes() {
+    surface_.clearEntries(搜索关键字);
+    keyword_types_ = store_.loadTypes();
+    for (const std::string& type : keyword_types_) surface_.addEntry(搜索关键字, type);
+}
+
+void SearchBar::continueSearching() {
+    surface_.focus(搜索关键字);
+    surface_.setVisible(外形框3, false);
+}
+
+}  // namespace ui
