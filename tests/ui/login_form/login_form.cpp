@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <cwchar>
-#include <string>
 
 namespace {
 
