@@ -1,5 +1,8 @@
 #include "store/card_validation.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace store {
 namespace {
 
@@ -25,9 +28,14 @@ CardValidation ValidateCardFields(const CardEditorInput& input) {
     return CardValidation::Passed();
 }
 
-CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store) {
+CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store,
+                                 std::optional<std::int32_t> edited_card_id) {
     if (CardValidation fields = ValidateCardFields(input); !fields.ok) return fields;
-    if (mode == CardEditorMode::Add && !store.findCardsByAccount(input.account).empty()) {
+    const auto is_other_card = [&](const SecurityCard& stored) {
+        return mode == CardEditorMode::Add || stored.id != edited_card_id;
+    };
+    const std::vector<SecurityCard> holders = store.findCardsByAccount(input.account);
+    if (std::any_of(holders.begin(), holders.end(), is_other_card)) {
         return Failed(std::string(kAccountExistsBefore) + input.account + std::string(kAccountExistsAfter),
                       EditorField::None);
     }

@@ -4,6 +4,7 @@
 // controls into CardEditorInput and shows the result.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,8 +42,11 @@ inline constexpr std::string_view kSerialPrompt = "请输入密保卡的序列�
 // The checks of the boxes alone (type, account, serial, grid), which need no store.
 [[nodiscard]] CardValidation ValidateCardFields(const CardEditorInput& input);
 
-// Stops at the first failing check; in add mode the account must not be stored yet
-// (by the store's comparison, so letter case does not make an account new).
-[[nodiscard]] CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store);
+// Stops at the first failing check. The account must not belong to a stored card (by
+// the store's comparison, so letter case does not make an account new); in edit mode
+// the card being edited, `edited_card_id`, may keep its own account. Updates find the
+// card by its account, so a second card with it would be overwritten by the next edit.
+[[nodiscard]] CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store,
+                                               std::optional<std::int32_t> edited_card_id = std::nullopt);
 
 }  // namespace store

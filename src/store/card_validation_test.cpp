@@ -55,8 +55,24 @@ TEST_F(CardValidationTest, StopsAtTheFirstFailingCheckInTheEditorsOrder) {
     EXPECT_TRUE(ValidateCardInput(good, CardEditorMode::Add, store_).ok);
 }
 
-TEST_F(CardValidationTest, EditModeAndUntrimmedTextsPass) {
-    EXPECT_TRUE(ValidateCardInput({"网游", "ABC", "1", "1"}, CardEditorMode::Edit, store_).ok);
+TEST_F(CardValidationTest, EditModeRefusesOnlyAnotherCardsAccount) {
+    ASSERT_TRUE(store_.insertCard({std::nullopt, "网游", "XYZ", "x", "横向字母", "y", "A"}));
+    const std::int32_t edited = *store_.findCardsByAccount("ABC").front().id;
+    const struct {
+        std::string account;
+        bool ok;
+    } cases[] = {{"ABC", true}, {"abc", true}, {"new", true}, {"xyz", false}, {"XYZ", false}};
+    for (const auto& c : cases) {
+        const CardValidation result = ValidateCardInput({"网游", c.account, "1", "1"}, CardEditorMode::Edit, store_, edited);
+        EXPECT_EQ(result.ok, c.ok) << c.account;
+        if (!c.ok) {
+            EXPECT_EQ(result.message, "帐号/标题： [" + c.account + "]已经存在！");
+            EXPECT_EQ(result.focus, EditorField::None);
+        }
+    }
+}
+
+TEST_F(CardValidationTest, UntrimmedTextsPass) {
     // Blanks are text; the prompt with a blank added is not the prompt.
     EXPECT_TRUE(ValidateCardInput({"", "  ", std::string(kSerialPrompt) + " ", "-"}, CardEditorMode::Add, store_).ok);
 }

@@ -1,5 +1,7 @@
 #include "ui_driver.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include <thread>
@@ -207,6 +209,32 @@ std::optional<MessageBoxInfo> Program::waitForMessageBox(std::chrono::millisecon
     return ReadMessageBox(found);
 }
 
+HWND Program::focusedWindow() const {
+    HWND main = waitForMainWindow(0ms);
+    if (!main) return nullptr;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+int RunDirectory::runCardsTool(const std::vector<std::wstring>& arguments) const {
+    std::wstring command = L"\"" + ModuleFolder() + L"\\tessaro-cards.exe\" --db \"" + file(L"orbelsoft1.mdb") + L"\"";
+    for (const std::wstring& argument : arguments) command += L" \"" + argument + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, path_.c_str(),
+                          &startup, &info))
+        return -1;
+    ::CloseHandle(info.hThread);
+    ::WaitForSingleObject(info.hProcess, 120000);
+    DWORD code = 0;
+    ::GetExitCodeProcess(info.hProcess, &code);
+    ::CloseHandle(info.hProcess);
+    return static_cast<int>(code);
+}
+
 bool IsMessageBox(HWND window) { return ClassName(window) == L"#32770" && ::GetDlgItem(window, kMessageBoxTextId); }
 
 MessageBoxInfo ReadMessageBox(HWND window) {
@@ -229,10 +257,16 @@ void AnswerMessageBox(const MessageBoxInfo& box, int button_id) {
                    reinterpret_cast<LPARAM>(::GetDlgItem(box.window, button_id)));
 }
 
+// WM_GETTEXT, not GetWindowText: the latter cannot read another process's edit boxes.
 std::wstring WindowText(HWND window) {
     if (!window) return {};
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()),
+                          SMTO_ABORTIFHUNG, 5000, &copied);
+    text.resize(std::min(static_cast<std::size_t>(copied), text.size() - 1));
     return text;
 }
 
@@ -303,6 +337,161 @@ std::wstring Wide(const std::string& gbk) {
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     ::MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), wide.data(), length);
     return wide;
+}
+
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// Memory lent by another process for messages that carry pointers.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND window, std::size_t size) : size_(size) {
+        DWORD process_id = 0;
+        ::GetWindowThreadProcessId(window, &process_id);
+        process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+        if (process_) address_ = ::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~RemoteBuffer() {
+        if (address_) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        if (process_) ::CloseHandle(process_);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+    void* address() const { return address_; }
+    void write(std::size_t offset, const void* data, std::size_t size) const {
+        ::WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+    }
+    void read(std::size_t offset, void* data, std::size_t size) const {
+        ::ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+    std::size_t size_;
+};
+
+}  // namespace
+
+HWND Control(HWND window, int id) { return ::GetDlgItem(window, id); }
+
+bool IsEnabled(HWND control) { return ::IsWindowEnabled(control) != FALSE; }
+
+bool IsShown(HWND control) { return (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+RECT ClientBounds(HWND control) {
+    RECT bounds{};
+    ::GetWindowRect(control, &bounds);
+    ::MapWindowPoints(nullptr, ::GetParent(control), reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+std::vector<std::vector<std::wstring>> ListViewRows(HWND list, int columns) {
+    constexpr std::size_t kTextChars = 512;
+    RemoteBuffer buffer(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+    std::vector<std::vector<std::wstring>> rows;
+    const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        std::vector<std::wstring>& cells = rows.emplace_back();
+        for (int column = 0; column < columns; ++column) {
+            LVITEMW item{};
+            item.iSubItem = column;
+            item.cchTextMax = kTextChars;
+            item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(buffer.address()) + sizeof(LVITEMW));
+            buffer.write(0, &item, sizeof item);
+            const auto length = static_cast<std::size_t>(
+                ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.address())));
+            std::wstring text(std::min(length, kTextChars - 1), L'\0');
+            buffer.read(sizeof(LVITEMW), text.data(), text.size() * sizeof(wchar_t));
+            cells.push_back(text);
+        }
+    }
+    return rows;
+}
+
+int ListViewSelectedRow(HWND list) {
+    return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+RECT ListViewRowBounds(HWND list, int row) {
+    RemoteBuffer buffer(list, sizeof(RECT));
+    RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+    buffer.write(0, &bounds, sizeof bounds);
+    ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.address()));
+    buffer.read(0, &bounds, sizeof bounds);
+    return bounds;
+}
+
+// The move and the clicks go in one batch with absolute coordinates, so they land where
+// meant even when the cursor was last put somewhere by another program.
+void ClickAt(HWND window, POINT client_point, MouseButton button, int clicks) {
+    // A click activates the window it lands on; without a window manager Wine does not
+    // always do so itself, so keys pressed next would go nowhere.
+    HWND top = ::GetAncestor(window, GA_ROOT);
+    if (::GetForegroundWindow() != top) {
+        ::SetForegroundWindow(top);
+        WaitUntil([&] { return ::GetForegroundWindow() == top; }, 5s);
+    }
+    ::ClientToScreen(window, &client_point);
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = static_cast<LONG>((client_point.x * 65536LL + width / 2) / width);
+    move.mi.dy = static_cast<LONG>((client_point.y * 65536LL + height / 2) / height);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    std::vector<INPUT> inputs{move};
+    const DWORD down = button == MouseButton::Left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
+    const DWORD up = button == MouseButton::Left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP;
+    for (int i = 0; i < clicks; ++i) {
+        for (DWORD flags : {down, up}) {
+            INPUT click = move;
+            click.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            inputs.push_back(click);
+        }
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void Click(HWND control) {
+    RECT client{};
+    ::GetClientRect(control, &client);
+    ClickAt(control, {(client.right - client.left) / 2, (client.bottom - client.top) / 2});
+}
+
+void ClickLink(HWND link) {
+    RECT client{};
+    ::GetClientRect(link, &client);
+    ClickAt(link, {8, (client.bottom - client.top) / 2});
+}
+
+void ClickListRow(HWND list, int row, MouseButton button, int clicks) {
+    const RECT bounds = ListViewRowBounds(list, row);
+    // Inside the first column, clear of the grid lines.
+    ClickAt(list, {bounds.left + 20, (bounds.top + bounds.bottom) / 2}, button, clicks);
+}
+
+void TypeText(const std::wstring& text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t character : text) {
+        for (DWORD flags : {DWORD{KEYEVENTF_UNICODE}, DWORD{KEYEVENTF_UNICODE | KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = character;
+            input.ki.dwFlags = flags;
+            inputs.push_back(input);
+        }
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void FocusControl(HWND window, HWND control) {
+    ::SetForegroundWindow(window);
+    WaitUntil([&] { return ::GetForegroundWindow() == window; }, 5s);
+    Click(control);
 }
 
 }  // namespace uitest

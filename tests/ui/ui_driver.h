@@ -34,6 +34,9 @@ public:
     std::string readFile(const std::wstring& name) const;
     // Writes a config.ini value the way the program's settings reader expects it.
     void writeSetting(const std::string& section, const std::string& key, const std::string& value) const;
+    // Runs tessaro-cards (built beside the tests) on this folder's card database, as a
+    // user would before starting the program; its exit code.
+    int runCardsTool(const std::vector<std::wstring>& arguments) const;
 
 private:
     std::wstring path_;
@@ -56,6 +59,8 @@ public:
     Program& operator=(const Program&) = delete;
 
     DWORD processId() const { return process_id_; }
+    // The window with the keyboard focus on the program's user-interface thread.
+    HWND focusedWindow() const;
     bool running() const;
     std::optional<DWORD> waitForExit(std::chrono::milliseconds timeout = kDefaultTimeout);
     void kill();
@@ -84,6 +89,29 @@ std::wstring ClassName(HWND window);
 void PressKeys(const std::vector<WORD>& virtual_keys);
 
 std::optional<std::wstring> ClipboardText();
+
+// Controls of another process.
+HWND Control(HWND window, int id);
+bool IsEnabled(HWND control);
+bool IsShown(HWND control);  // its own visibility, whatever its parent's
+// Position relative to the parent's client area.
+RECT ClientBounds(HWND control);
+
+// Report-style list views of another process, read through memory lent in it.
+std::vector<std::vector<std::wstring>> ListViewRows(HWND list, int columns);
+int ListViewSelectedRow(HWND list);
+RECT ListViewRowBounds(HWND list, int row);  // client coordinates of the list
+
+// Real mouse input through SendInput, at a point of a window's client area.
+enum class MouseButton { Left, Right };
+void ClickAt(HWND window, POINT client_point, MouseButton button = MouseButton::Left, int clicks = 1);
+void Click(HWND control);  // the centre, left button
+void ClickLink(HWND link);  // on the start of a hyperlink's text
+void ClickListRow(HWND list, int row, MouseButton button = MouseButton::Left, int clicks = 1);
+// Types the text as the keyboard would, character by character.
+void TypeText(const std::wstring& text);
+// Brings the window to the front and gives the focus to one of its controls.
+void FocusControl(HWND window, HWND control);
 
 // String values of the current user's registry, as another program's set-up would
 // leave them. Removing a value that is not there is fine.

@@ -1,8 +1,357 @@
 #include "ui/editor/card_editor_window.h"
 
-namespace ui {
+#include <commctrl.h>
 
-// The editor arrives with its own change; until then the commands that open it do nothing.
-void CardEditorWindow::open(HWND, store::CardStore&, const CardEditorRequest&, const std::function<void()>&) {}
+#include <array>
+
+#include "base/check.h"
+#include "resource_ids.h"
+#include "ui/editor/card_editor.h"
+#include "ui/editor/card_editor_ids.h"
+#include "win32/control_builder.h"
+#include "win32/dialog_focus.h"
+#include "win32/input_box.h"
+#include "win32/message_box.h"
+#include "win32/modal_loop.h"
+#include "win32/unique_handle.h"
+#include "win32/wide_text.h"
+#include "win32/window_text.h"
+#include "win32/window.h"
+
+namespace ui {
+namespace {
+
+using lookup::LetterOrientation;
+using win32::ControlKind;
+using win32::ControlSpec;
+namespace ids = card_editor_ids;
+
+constexpr std::string_view kCaption = "添加密保卡";
+constexpr int kDesignedWidth = 333;
+constexpr int kDesignedHeight = 387;
+
+constexpr std::string_view kTypeList = "类型列表";
+constexpr std::string_view kAccountBox = "密保帐号";
+constexpr std::string_view kSerialBox = "密保序列号";
+constexpr std::string_view kLettersBox = "坐标字母串框";
+constexpr std::string_view kAcrossButton = "单选框1";
+constexpr std::string_view kDownButton = "单选框2";
+constexpr std::string_view kContentBox = "密保卡内容";
+constexpr std::string_view kSaveButton = "添加密保卡";
+constexpr std::string_view kPicture = "图片框1";
+
+constexpr ControlSpec kControls[] = {
+    {"标签1", ControlKind::Label, "", 8, 8, 80, 24, "密保卡类型："},
+    {kTypeList, ControlKind::DropDownList, "", 80, 9, 100, 20, "", 0, ids::kTypeList},
+    {"新建类型", ControlKind::Button, "", 184, 8, 64, 24, "新建类型", 0, ids::kNewType},
+    {"删除类型", ControlKind::Button, "", 256, 8, 64, 24, "删除类型", 0, ids::kDeleteType},
+    {"标签2", ControlKind::Label, "", 8, 40, 80, 24, "密保卡帐号："},
+    {kAccountBox, ControlKind::Edit, "", 80, 41, 232, 20, store::kAccountPrompt, 0, ids::kAccount},
+    {"标签3", ControlKind::Label, "", 8, 72, 88, 24, "密保序列号："},
+    {kSerialBox, ControlKind::Edit, "", 80, 72, 232, 20, store::kSerialPrompt, 0, ids::kSerial},
+    {"标签6", ControlKind::Label, "", 8, 104, 80, 24, "坐标字母串："},
+    {kLettersBox, ControlKind::Edit, "", 80, 104, 180, 20, kLettersStartText, 0, ids::kLetters},
+    {"按钮1", ControlKind::Button, "", 260, 103, 35, 20, "分割", 0, ids::kSplit},
+    {"坐标字母串钮", ControlKind::Button, "", 294, 103, 20, 20, "？", 0, ids::kLettersHelp},
+    {"按钮3", ControlKind::Button, "", 256, 122, 60, 24, "全部分割", 0, ids::kSplitAll},
+    {"标签4", ControlKind::Label, "", 8, 140, 72, 15, "密保卡坐标："},
+    {kAcrossButton, ControlKind::RadioButton, "", 88, 139, 72, 16, "横向字母", WS_GROUP, ids::kAcross},
+    {kDownButton, ControlKind::RadioButton, "", 170, 139, 76, 16, "纵向字母", 0, ids::kDown},
+    {"标签5", ControlKind::Label, "", 8, 172, 208, 16, "密保卡参数：（每个参数用 - 隔开）", WS_GROUP},
+    {"按钮2", ControlKind::Button, "", 215, 167, 64, 24, "查看例子", 0, ids::kExample},
+    {kContentBox, ControlKind::Edit, "", 11, 195, 302, 120, "", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL,
+     ids::kContent},
+    {kSaveButton, ControlKind::Button, "", 128, 321, 80, 28, kAddCaption, 0, ids::kSave},
+    {"按钮4", ControlKind::Button, "", 224, 321, 80, 28, "返回主界面", 0, ids::kBack},
+    {kPicture, ControlKind::Picture, "", 0, 0, 96, 88, "", 0, ids::kPicture},
+};
+
+const ControlSpec& SpecOf(std::string_view name) {
+    for (const ControlSpec& spec : kControls)
+        if (spec.name == name) return spec;
+    BASE_CHECK(false);
+    return kControls[0];
+}
+
+std::string_view NameOf(EditorBox box) {
+    switch (box) {
+        case EditorBox::Account: return kAccountBox;
+        case EditorBox::Serial: return kSerialBox;
+        case EditorBox::Letters: return kLettersBox;
+        case EditorBox::Content: return kContentBox;
+    }
+    return kContentBox;
+}
+
+int ScreenDpi() {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+// A picture of the program's resources drawn into a bitmap of the picture box's size,
+// proportions kept, on the window's background.
+using MemoryDc = win32::UniqueHandle<win32::NullHandleTraits<HDC, &::DeleteDC>>;
+
+// Selects an object into a device context for the life of the guard.
+class Selection {
+public:
+    Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(::SelectObject(dc, object)) {}
+    ~Selection() { ::SelectObject(dc_, previous_); }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+win32::GdiObject FittedPicture(int resource_id, int box_width, int box_height) {
+    win32::GdiObject source(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id), IMAGE_BITMAP, 0, 0,
+                                         LR_CREATEDIBSECTION));
+    if (!source) return {};
+    BITMAP info{};
+    ::GetObjectW(source.get(), sizeof info, &info);
+    const DesignedBounds fitted = FitPicture(info.bmWidth, info.bmHeight, box_width, box_height);
+    HDC screen = ::GetDC(nullptr);
+    win32::GdiObject target(::CreateCompatibleBitmap(screen, box_width, box_height));
+    MemoryDc from(::CreateCompatibleDC(screen));
+    MemoryDc to(::CreateCompatibleDC(screen));
+    ::ReleaseDC(nullptr, screen);
+    {
+        Selection source_selected(from.get(), source.get());
+        Selection target_selected(to.get(), target.get());
+        const RECT all{0, 0, box_width, box_height};
+        ::FillRect(to.get(), &all, ::GetSysColorBrush(COLOR_BTNFACE));
+        ::SetStretchBltMode(to.get(), HALFTONE);
+        ::SetBrushOrgEx(to.get(), 0, 0, nullptr);
+        ::StretchBlt(to.get(), fitted.x, fitted.y, fitted.width, fitted.height, from.get(), 0, 0, info.bmWidth,
+                     info.bmHeight, SRCCOPY);
+    }
+    return target;
+}
+
+class WinEditorDialogs final : public EditorDialogs {
+public:
+    void setOwner(HWND owner) { owner_ = owner; }
+
+    void showError(std::string_view text) override { win32::ShowMessage(text, win32::MessageIcon::Error); }
+    void showInformation(std::string_view text) override { win32::ShowMessage(text, win32::MessageIcon::Information); }
+    void showPlain(std::string_view text, std::string_view title) override {
+        win32::ShowMessage(text, win32::MessageIcon::None, title);
+    }
+    bool askYesNo(std::string_view text) override {
+        return win32::ShowMessage(text, win32::MessageIcon::Question) == win32::MessageResult::Yes;
+    }
+    std::optional<std::string> askText(std::string_view prompt, std::string_view title) override {
+        return win32::InputBox(prompt, title, win32::InputMode::Plain, owner_);
+    }
+
+private:
+    HWND owner_ = nullptr;
+};
+
+class EditorWindow final : public win32::Window, private CardEditorForm {
+public:
+    EditorWindow(store::CardStore& store, WinEditorDialogs& dialogs, std::function<void()> reload_card_list)
+        : dialogs_(dialogs), editor_(*this, dialogs, store, std::move(reload_card_list)) {}
+
+    bool create(HWND owner) {
+        dpi_ = ScreenDpi();
+        win32::WindowSpec spec{ids::kWindowClass, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
+        spec.width = win32::ScaleToDpi(kDesignedWidth, dpi_);
+        spec.height = win32::ScaleToDpi(kDesignedHeight, dpi_);
+        spec.owner = owner;
+        if (!Window::create(spec)) return false;
+        controls_ = win32::BuildControls(hwnd(), kControls, static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)), dpi_);
+        ::ShowWindow(controls_[kPicture], SW_HIDE);
+        ::SendMessageW(controls_[kAcrossButton], BM_SETCHECK, BST_CHECKED, 0);
+        const ControlSpec& picture = SpecOf(kPicture);
+        const int picture_width = win32::ScaleToDpi(picture.width, dpi_);
+        const int picture_height = win32::ScaleToDpi(picture.height, dpi_);
+        pictures_[0] = FittedPicture(IDB_ACROSS_PICTURE, picture_width, picture_height);
+        pictures_[1] = FittedPicture(IDB_DOWN_PICTURE, picture_width, picture_height);
+        for (std::string_view name : {kSerialBox, kLettersBox, kAcrossButton, kDownButton})
+            ::SetWindowSubclass(controls_[name], &EditorWindow::ControlProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+        focus_.start(hwnd(), controls_[kTypeList]);
+        dialogs_.setOwner(hwnd());
+        win32::CentreOver(hwnd(), owner);
+        return true;
+    }
+
+    CardEditor& editor() { return editor_; }
+
+private:
+    LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
+        switch (message) {
+            case WM_COMMAND:
+                onCommand(LOWORD(wparam), HIWORD(wparam));
+                return 0;
+            case WM_MOUSEMOVE:
+                editor_.onMouseOverFreeArea();
+                return 0;
+            case WM_ACTIVATE:
+                focus_.onActivate(wparam);
+                return Window::handleMessage(message, wparam, lparam);
+            case WM_SETFOCUS:
+                focus_.onSetFocus();
+                return 0;
+            default:
+                return Window::handleMessage(message, wparam, lparam);
+        }
+    }
+
+    void onCommand(int id, int code) {
+        switch (id) {
+            case ids::kSave: editor_.save(); break;
+            case ids::kBack: editor_.returnToMainWindow(); break;
+            case ids::kSplit: editor_.appendSeparator(); break;
+            case ids::kSplitAll: editor_.separateAllLetters(); break;
+            case ids::kLettersHelp: editor_.showLettersHelp(); break;
+            case ids::kExample: editor_.showExampleGrid(); break;
+            case ids::kNewType: editor_.types().createType(); break;
+            case ids::kDeleteType: editor_.types().deleteSelectedType(); break;
+            case ids::kAccount:
+            case ids::kSerial:
+            case ids::kLetters:
+                // After the click that gave the focus has placed the caret.
+                if (code == EN_SETFOCUS) ::PostMessageW(controls_[NameOfId(id)], EM_SETSEL, 0, -1);
+                break;
+            default: break;
+        }
+    }
+
+    static std::string_view NameOfId(int id) {
+        return id == ids::kAccount ? kAccountBox : id == ids::kSerial ? kSerialBox : kLettersBox;
+    }
+
+    // Typing filters of the serial and letter boxes, the letter box's double click and the
+    // mouse over the orientation buttons.
+    static LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                             DWORD_PTR self_pointer) {
+        auto* self = reinterpret_cast<EditorWindow*>(self_pointer);
+        const int id = ::GetDlgCtrlID(control);
+        switch (message) {
+            case WM_CHAR:
+                if (id == ids::kSerial && !SerialBoxAcceptsCharacter(static_cast<wchar_t>(wparam))) return 0;
+                if (id == ids::kLetters && wparam >= L'a' && wparam <= L'z') wparam = wparam - L'a' + L'A';
+                break;
+            case WM_LBUTTONDBLCLK:
+                if (id == ids::kLetters) {
+                    const LRESULT result = ::DefSubclassProc(control, message, wparam, lparam);
+                    ::SendMessageW(control, EM_SETSEL, 0, -1);
+                    return result;
+                }
+                break;
+            case WM_MOUSEMOVE:
+                if (id == ids::kAcross || id == ids::kDown)
+                    self->editor_.onMouseOverOrientationButton(id == ids::kAcross ? LetterOrientation::Across
+                                                                               : LetterOrientation::Down);
+                break;
+            case WM_NCDESTROY:
+                ::RemoveWindowSubclass(control, &EditorWindow::ControlProcedure, 0);
+                break;
+            default: break;
+        }
+        return ::DefSubclassProc(control, message, wparam, lparam);
+    }
+
+
+    // TypeList
+    void setTypes(std::span<const std::string> types) override {
+        HWND list = controls_[kTypeList];
+        ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+        for (const std::string& type : types)
+            ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::WideFromGbk(type).c_str()));
+        ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    }
+    int typeCount() const override { return static_cast<int>(::SendMessageW(controls_[kTypeList], CB_GETCOUNT, 0, 0)); }
+    std::string typeText(int index) const override {
+        HWND list = controls_[kTypeList];
+        const LRESULT length = ::SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+        if (length == CB_ERR) return {};
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(length));
+        return win32::GbkFromWide(text);
+    }
+    int selectedType() const override {
+        const LRESULT selected = ::SendMessageW(controls_[kTypeList], CB_GETCURSEL, 0, 0);
+        return selected == CB_ERR ? -1 : static_cast<int>(selected);
+    }
+    void selectType(int index) override {
+        ::SendMessageW(controls_[kTypeList], CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+
+    // CardEditorForm
+    std::string text(EditorBox box) const override { return win32::WindowTextGbk(controls_[NameOf(box)]); }
+    void setText(EditorBox box, std::string_view text) override {
+        win32::SetWindowTextGbk(controls_[NameOf(box)], text);
+    }
+    void focus(EditorBox box) override { ::SetFocus(controls_[NameOf(box)]); }
+    void focusTypeList() override { ::SetFocus(controls_[kTypeList]); }
+    void putCaretAtEnd(EditorBox box) override {
+        // After the select-all that the focus asked for.
+        ::PostMessageW(controls_[NameOf(box)], EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    }
+
+    LetterOrientation orientation() const override {
+        return ::SendMessageW(controls_[kAcrossButton], BM_GETCHECK, 0, 0) == BST_CHECKED ? LetterOrientation::Across
+                                                                                          : LetterOrientation::Down;
+    }
+    void setOrientation(LetterOrientation orientation) override {
+        const bool across = orientation == LetterOrientation::Across;
+        ::SendMessageW(controls_[kAcrossButton], BM_SETCHECK, across ? BST_CHECKED : BST_UNCHECKED, 0);
+        ::SendMessageW(controls_[kDownButton], BM_SETCHECK, across ? BST_UNCHECKED : BST_CHECKED, 0);
+    }
+    DesignedBounds orientationButtonBounds(LetterOrientation orientation) const override {
+        const ControlSpec& spec = SpecOf(orientation == LetterOrientation::Across ? kAcrossButton : kDownButton);
+        return {spec.x, spec.y, spec.width, spec.height};
+    }
+
+    bool isIllustrationShown() const override { return ::IsWindowVisible(controls_[kPicture]) != 0; }
+    void showIllustration(LetterOrientation orientation, int x, int y) override {
+        HWND picture = controls_[kPicture];
+        const auto& bitmap = pictures_[orientation == LetterOrientation::Across ? 0 : 1];
+        ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.get()));
+        controls_.moveTo(kPicture, x, y);
+        // Above the controls it covers.
+        ::SetWindowPos(picture, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    void hideIllustration() override { ::ShowWindow(controls_[kPicture], SW_HIDE); }
+
+    void setSaveCaption(std::string_view caption) override {
+        win32::SetWindowTextGbk(controls_[kSaveButton], caption);
+    }
+    void close() override { ::DestroyWindow(hwnd()); }
+
+    WinEditorDialogs& dialogs_;
+    CardEditor editor_;
+    win32::Controls controls_;
+    win32::DialogFocus focus_;
+    std::array<win32::GdiObject, 2> pictures_;
+    int dpi_ = 96;
+};
+
+}  // namespace
+
+void CardEditorWindow::open(HWND owner, store::CardStore& store, const CardEditorRequest& request,
+                            const std::function<void()>& reload_card_list) {
+    WinEditorDialogs dialogs;
+    std::optional<store::SecurityCard> card;
+    if (request.mode == CardEditorMode::Edit) {
+        card = CardEditor::FindCardToEdit(store, dialogs, request.selected_account);
+        if (!card) return;
+    }
+    EditorWindow window(store, dialogs, reload_card_list);
+    if (!window.create(owner)) return;
+    if (card) {
+        window.editor().startEditing(*card, request.selected_account);
+    } else {
+        window.editor().startAdding();
+    }
+    win32::RunModal(window.hwnd(), owner);
+}
 
 }  // namespace ui

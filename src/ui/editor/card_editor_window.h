@@ -22,7 +22,8 @@ struct CardEditorRequest {
 
 class CardEditorWindow {
 public:
-    // Shows the editor modally over `owner` and returns when it has closed.
+    // Shows the editor modally over `owner` and returns when it has closed. In edit mode a
+    // selected account that no stored card has any more is reported and nothing opens.
     static void open(HWND owner, store::CardStore& store, const CardEditorRequest& request,
                      const std::function<void()>& reload_card_list);
 };

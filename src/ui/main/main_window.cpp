@@ -170,7 +170,9 @@ void MainWindow::onCommand(int id, int code) {
         return;
     }
     if (id == 搜索类型.id) {
-        if (code == CBN_SELENDOK) search_bar_.onSearchTypeChanged();
+        // A pick from the opened list, or a step with the arrow keys while it is closed.
+        const bool dropped = ::SendMessageW(controls_[搜索类型], CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+        if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !dropped)) search_bar_.onSearchTypeChanged();
     } else if (id == 搜索关键字.id) {
         if (code == CBN_SELENDOK)
             search_bar_.searchPickedType(static_cast<int>(::SendMessageW(controls_[搜索关键字], CB_GETCURSEL, 0, 0)));
@@ -213,6 +215,7 @@ void MainWindow::onCommand(int id, int code) {
 
 LRESULT MainWindow::onNotify(const NMHDR& header) {
     const int id = static_cast<int>(header.idFrom);
+    { FILE* f = fopen("C:\\notify.log", "a"); if (f) { fprintf(f, "id=%d code=%d\n", id, (int)header.code); fclose(f);} }
     if (id == 超级列表框1.id) {
         switch (header.code) {
             case LVN_ITEMCHANGED: {
@@ -244,6 +247,7 @@ LRESULT MainWindow::onNotify(const NMHDR& header) {
 
 // The key is not consumed: the list handles it as well.
 void MainWindow::onListKey(WORD key) {
+    { FILE* f = fopen("C:\\notify.log", "a"); if (f) { fprintf(f, "key=%d row=%d\n", key, surface_.currentRow(超级列表框1)); fclose(f);} }
     if (key == VK_DELETE) deleteSelectedCard();
     if (key == VK_INSERT) addCard();
     if (key == VK_RETURN) editSelectedCard();
@@ -372,6 +376,7 @@ void MainWindow::showInformation(std::string_view text) { win32::ShowMessage(tex
 void MainWindow::showPlain(std::string_view text) { win32::ShowMessage(text, win32::MessageIcon::None); }
 
 bool MainWindow::askYesNo(std::string_view text) {
+    { FILE* f = fopen("C:\\notify.log", "a"); if (f) { fprintf(f, "ask\n"); fclose(f);} }
     return win32::ShowMessage(text, win32::MessageIcon::Question) == win32::MessageResult::Yes;
 }
 

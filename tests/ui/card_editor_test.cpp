@@ -1,0 +1,354 @@
+// The card editor and the card types, driven through the whole program from outside:
+// opened by the main window's add and edit commands, its boxes answered as a user would.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor_driver.h"
+#include "store/content_scrambler.h"
+#include "ui/editor/card_editor_ids.h"
+
+namespace uitest {
+namespace {
+
+namespace ids = ui::card_editor_ids;
+using Icon = MessageBoxInfo::Icon;
+using Texts = std::vector<std::wstring>;
+
+const std::wstring kStartLetters = L"A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z";
+const std::wstring kExampleGrid = L"13-15-23-45-55-82\r\n99-15-21-16-45-33\r\n72-33-55-66-88-99\r\n31-54-1-45-8-32";
+
+std::wstring TestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return Wide(std::string(info->test_suite_name()) + "." + info->name());
+}
+
+class CardEditor : public ::testing::Test {
+protected:
+    // Starts the program on the prepared run directory; false when its main window never came.
+    bool start() {
+        program_.emplace(run);
+        main_window = program_->waitForMainWindow();
+        return main_window != nullptr;
+    }
+    Program& program() { return *program_; }
+
+    HWND openEditor(EditorCommand command) {
+        SendCardCommand(main_window, command);
+        return WaitForEditor(program());
+    }
+
+    // Opens the editor on the list row whose account is `account`.
+    HWND editCard(const std::wstring& account) {
+        const auto rows = CardListRows(main_window);
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (rows[row].size() > 2 && rows[row][2] == account) {
+                SelectCardListRow(main_window, static_cast<int>(row));
+                return openEditor(EditorCommand::Edit);
+            }
+        }
+        ADD_FAILURE() << "no list row with that account";
+        return nullptr;
+    }
+
+    // The next box must say `text` with `icon`; it is answered with `button`.
+    void expectBox(const std::string& text, Icon icon, int button = IDOK) {
+        auto box = AnswerNextBox(program(), button);
+        ASSERT_TRUE(box) << "no box; expected " << text;
+        EXPECT_EQ(box->text, Wide(text));
+        EXPECT_EQ(box->icon, icon) << text;
+    }
+
+    void save(HWND editor) { ClickControl(editor, ids::kSave); }
+
+    // Ends the program so that its database can be read.
+    void stop() {
+        ::PostMessageW(main_window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program().waitForExit(), 0u);
+    }
+
+    RunDirectory run{TestName()};
+    CardFile file{run};
+    HWND main_window = nullptr;
+
+private:
+    std::optional<Program> program_;
+};
+
+TEST_F(CardEditor, FailedChecksComeInOrderEmptyThePromptsAndKeepTheWindowOpen) {
+    ASSERT_TRUE(file.addCard("网游", "Main"));
+    ASSERT_TRUE(start());
+    HWND editor = openEditor(EditorCommand::Add);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(WindowText(editor), Wide("添加密保卡"));
+    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), Texts{Wide("网游")});
+    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), -1);
+    EXPECT_FALSE(::IsWindowEnabled(main_window));
+
+    const auto focus_moves_to = [&](int id) {
+        return WaitUntil([&] { return FocusedControl(editor) == Control(editor, id); }, 5s);
+    };
+    save(editor);
+    expectBox("请选择密保类型！（如果没有可以自己创建！）", Icon::Error);
+    EXPECT_TRUE(focus_moves_to(ids::kTypeList));
+    SelectComboEntry(editor, ids::kTypeList, 0);
+    save(editor);
+    expectBox("请输入密保帐号！", Icon::Error);
+    EXPECT_EQ(ControlText(editor, ids::kAccount), L"");
+    EXPECT_TRUE(focus_moves_to(ids::kAccount));
+
+    SetControlText(editor, ids::kAccount, L"main");  // stored as "Main": the store ignores case
+    save(editor);
+    expectBox("请输入密保序列号！", Icon::Error);
+    EXPECT_EQ(ControlText(editor, ids::kSerial), L"");
+    EXPECT_TRUE(focus_moves_to(ids::kSerial));
+
+    SetControlText(editor, ids::kSerial, L"1");
+    save(editor);
+    expectBox("请输入密保卡内容。(请按格式添加您的密保卡内容)", Icon::Error);
+    EXPECT_TRUE(focus_moves_to(ids::kContent));
+
+    SetControlText(editor, ids::kContent, L"1-2");
+    save(editor);
+    expectBox("帐号/标题： [main]已经存在！", Icon::Error);
+    EXPECT_TRUE(::IsWindowVisible(editor));
+    EXPECT_EQ(ControlText(editor, ids::kAccount), L"main");
+
+    ClickControl(editor, ids::kBack);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(main_window) != 0; }));
+    EXPECT_FALSE(program().waitForMessageBox(1s));
+    stop();
+    EXPECT_EQ(file.cards().size(), 1u);
+}
+
+TEST_F(CardEditor, ANewTypeIsSelectedAndASuccessfulAddReloadsTheListAndHidesTheEmptyStorePanel) {
+    ASSERT_TRUE(start());  // no database yet: the program makes an empty one
+    EXPECT_TRUE(EmptyStorePanelShown(main_window));
+    HWND editor = openEditor(EditorCommand::Add);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(ComboEntries(editor, ids::kTypeList).empty());
+
+    ClickControl(editor, ids::kNewType);
+    HWND input = WaitForInputBox(program());
+    ASSERT_TRUE(input);
+    EXPECT_EQ(WindowText(input), Wide("新建类型"));
+    HWND entry = ::FindWindowExW(input, nullptr, L"Edit", nullptr);
+    ::SendMessageW(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide("网游").c_str()));
+    ClickControl(input, IDOK);
+    expectBox("新建类型完毕！", Icon::Information);
+    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), Texts{Wide("网游")});
+    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), 0);
+
+    SetControlText(editor, ids::kAccount, Wide("主号"));
+    SetControlText(editor, ids::kSerial, L"0001-0002");
+    ClickControl(editor, ids::kExample);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::kContent) == kExampleGrid; }));
+    ::SendMessageW(Control(editor, ids::kDown), BM_CLICK, 0, 0);
+    save(editor);
+    expectBox("密保卡添加成功。", Icon::Information);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
+
+    const auto rows = CardListRows(main_window);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], Wide("网游"));
+    EXPECT_EQ(rows[0][2], Wide("主号"));
+    EXPECT_FALSE(EmptyStorePanelShown(main_window));
+
+    stop();
+    const auto cards = file.cards();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(store::ContentScrambler::unscramble(cards[0].serial), "0001-0002");
+    EXPECT_EQ(Wide(store::ContentScrambler::unscramble(cards[0].content)), kExampleGrid);
+    EXPECT_EQ(cards[0].orientation, "纵向字母");
+    EXPECT_EQ(Wide(cards[0].letters), kStartLetters);
+}
+
+TEST_F(CardEditor, TypesRefuseEmptyAndStoredNamesAndDeletionSelectsTheLastEntry) {
+    ASSERT_TRUE(file.addCard("网游", "Main"));
+    ASSERT_TRUE(start());
+    HWND editor = openEditor(EditorCommand::Add);
+    ASSERT_TRUE(editor);
+    const auto create_type = [&](const std::string& name, int button) {
+        ClickControl(editor, ids::kNewType);
+        HWND input = WaitForInputBox(program());
+        ASSERT_TRUE(input);
+        ::SendMessageW(::FindWindowExW(input, nullptr, L"Edit", nullptr), WM_SETTEXT, 0,
+                       reinterpret_cast<LPARAM>(Wide(name).c_str()));
+        ClickControl(input, button);
+        WaitUntil([&] { return !::IsWindow(input); });
+    };
+
+    create_type("", IDOK);
+    expectBox("不能创建空类型！", Icon::Error);
+    create_type("网游", IDOK);
+    expectBox("类型： 网游 已经存在！", Icon::Error);
+    create_type("银行", IDCANCEL);
+    EXPECT_FALSE(program().waitForMessageBox(1s));
+    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), Texts{Wide("网游")});
+    create_type("银行", IDOK);
+    expectBox("新建类型完毕！", Icon::Information);
+    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), (Texts{Wide("网游"), Wide("银行")}));
+    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), 1);
+
+    SelectComboEntry(editor, ids::kTypeList, -1);
+    ClickControl(editor, ids::kDeleteType);
+    expectBox("错误命令，请选择要删除的类型。", Icon::Error);
+
+    SelectComboEntry(editor, ids::kTypeList, 0);
+    ClickControl(editor, ids::kDeleteType);
+    expectBox("是否删除类型：网游？", Icon::Question, IDNO);
+    EXPECT_EQ(ComboEntries(editor, ids::kTypeList).size(), 2u);
+
+    ClickControl(editor, ids::kDeleteType);
+    expectBox("是否删除类型：网游？", Icon::Question, IDYES);
+    expectBox("类型： 网游 已经删除！", Icon::Information);
+    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), Texts{Wide("银行")});
+    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), 0);
+
+    ClickControl(editor, ids::kDeleteType);
+    expectBox("是否删除类型：银行？", Icon::Question, IDYES);
+    expectBox("类型： 银行 已经删除！", Icon::Information);
+    EXPECT_TRUE(ComboEntries(editor, ids::kTypeList).empty());
+    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), -1);
+
+    ClickControl(editor, ids::kBack);
+    stop();
+    EXPECT_TRUE(file.types().empty());
+    EXPECT_EQ(file.cards().size(), 1u);  // a card keeps its deleted type
+}
+
+TEST_F(CardEditor, EditingRefusesAnotherCardsAccountAndARenameKeepsTheId) {
+    ASSERT_TRUE(file.addCard("网游", "Main"));
+    ASSERT_TRUE(file.addCard("网游", "Second"));
+    ASSERT_TRUE(start());
+    const auto before = CardListRows(main_window);
+    ASSERT_EQ(before.size(), 2u);
+    HWND editor = editCard(L"Main");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(ControlText(editor, ids::kSave), Wide("编辑密保卡"));
+    EXPECT_EQ(WindowText(editor), Wide("添加密保卡"));
+    EXPECT_EQ(ControlText(editor, ids::kAccount), L"Main");
+    EXPECT_EQ(ControlText(editor, ids::kSerial), L"1234-5678");
+    EXPECT_EQ(ControlText(editor, ids::kContent), L"11-12\r\n21-22");
+
+    SetControlText(editor, ids::kAccount, L"second");
+    save(editor);
+    expectBox("帐号/标题： [second]已经存在！", Icon::Error);
+    EXPECT_TRUE(::IsWindowVisible(editor));
+
+    SetControlText(editor, ids::kAccount, L"Renamed");
+    save(editor);
+    expectBox("密保卡编辑成功。", Icon::Information);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
+    const auto after = CardListRows(main_window);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0][0], before[0][0]);
+    EXPECT_EQ(after[0][2], L"Renamed");
+    EXPECT_EQ(after[1], before[1]);
+}
+
+TEST_F(CardEditor, AListRowWhoseCardIsGoneIsReportedAndNothingOpens) {
+    ASSERT_TRUE(file.addCard("网游", "Main"));
+    ASSERT_TRUE(start());
+    ASSERT_EQ(CardListRows(main_window).size(), 1u);
+    ASSERT_TRUE(file.deleteCard("Main"));  // behind the program's back
+    SelectCardListRow(main_window, 0);
+    ASSERT_TRUE(AnswerNextBox(program()));  // the query panel cannot read the card either
+    SendCardCommand(main_window, EditorCommand::Edit);
+    expectBox("帐号/标题： [Main]的密保卡已不存在，请刷新列表后再试！", Icon::Error);
+    EXPECT_FALSE(WaitForEditor(program(), 1s));
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(main_window) != 0; }, 5s));
+}
+
+TEST_F(CardEditor, AnUnchangedSaveReadsBackTheSameCard) {
+    ASSERT_TRUE(file.addCard("网游", "Main", "1234-5678", "11-12;21-22", false));
+    const auto stored = file.cards();
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_TRUE(start());
+    HWND editor = editCard(L"Main");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(::SendMessageW(Control(editor, ids::kDown), BM_GETCHECK, 0, 0), BST_CHECKED);
+    save(editor);
+    expectBox("密保卡编辑成功。", Icon::Information);
+    stop();
+    auto saved = file.cards();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(store::ContentScrambler::unscramble(saved[0].serial), "1234-5678");
+    EXPECT_EQ(store::ContentScrambler::unscramble(saved[0].content), "11-12\r\n21-22");
+    saved[0].serial = stored[0].serial;  // scrambled afresh with new random values
+    saved[0].content = stored[0].content;
+    EXPECT_EQ(saved[0], stored[0]);
+}
+
+TEST_F(CardEditor, AnUnknownOrientationOpensAsDownAndTheTypeIsTheFirstThatBeginsWithTheCards) {
+    ASSERT_TRUE(file.addCard("BankPro", "Other"));
+    ASSERT_TRUE(file.addCard("bank", "Card"));
+    ASSERT_TRUE(file.setOrientation("Card", "其他"));
+    ASSERT_TRUE(start());
+    HWND editor = editCard(L"Card");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), (Texts{L"BankPro", L"bank"}));
+    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), 0);
+    EXPECT_EQ(::SendMessageW(Control(editor, ids::kAcross), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(::SendMessageW(Control(editor, ids::kDown), BM_GETCHECK, 0, 0), BST_CHECKED);
+    save(editor);
+    expectBox("密保卡编辑成功。", Icon::Information);
+    stop();
+    const auto cards = file.cards();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[1].orientation, "纵向字母");
+    EXPECT_EQ(cards[1].type, "BankPro");
+}
+
+TEST_F(CardEditor, LetterButtonsHelpAndExample) {
+    ASSERT_TRUE(start());
+    HWND editor = openEditor(EditorCommand::Add);
+    ASSERT_TRUE(editor);
+    ClickControl(editor, ids::kSplitAll);
+    std::wstring tripled = L"A";
+    for (wchar_t letter = L'B'; letter <= L'Z'; ++letter) tripled += std::wstring(L",,,") + letter;
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::kLetters) == tripled; }));
+
+    SetControlText(editor, ids::kLetters, L"ABC");
+    ClickControl(editor, ids::kSplitAll);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::kLetters) == L"A,B,C"; }));
+    ClickControl(editor, ids::kSplit);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::kLetters) == L"A,B,C,"; }));
+
+    SetControlText(editor, ids::kContent, L"typed");
+    ClickControl(editor, ids::kExample);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::kContent) == kExampleGrid; }));
+
+    ClickControl(editor, ids::kLettersHelp);
+    auto help = AnswerNextBox(program());
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->title, Wide("帮助"));
+    EXPECT_EQ(help->icon, Icon::None);
+    EXPECT_EQ(help->buttons, std::vector<int>{IDOK});
+    EXPECT_EQ(help->text.substr(0, 22), Wide("坐标字母串，是用户自定义密保卡字母排序功能。"));
+    EXPECT_NE(help->text.find(Wide("\r\n全部分割（按钮）：")), std::wstring::npos);
+}
+
+TEST_F(CardEditor, ASerialTheStoreCannotHoldIsReportedAndEverythingTypedStays) {
+    ASSERT_TRUE(file.addCard("网游", "Main"));
+    ASSERT_TRUE(start());
+    HWND editor = openEditor(EditorCommand::Add);
+    ASSERT_TRUE(editor);
+    const std::wstring serial(128, L'7');
+    SelectComboEntry(editor, ids::kTypeList, 0);
+    SetControlText(editor, ids::kAccount, L"Long");
+    SetControlText(editor, ids::kSerial, serial);
+    SetControlText(editor, ids::kContent, L"1-2");
+    save(editor);
+    expectBox("密保卡添加失败。", Icon::Error);
+    EXPECT_TRUE(::IsWindowVisible(editor));
+    EXPECT_EQ(ControlText(editor, ids::kAccount), L"Long");
+    EXPECT_EQ(ControlText(editor, ids::kSerial), serial);
+    EXPECT_EQ(ControlText(editor, ids::kContent), L"1-2");
+    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), 0);
+    EXPECT_EQ(CardListRows(main_window).size(), 1u);
+}
+
+}  // namespace
+}  // namespace uitest

@@ -1,0 +1,276 @@
+// The main window driven from outside: the card list and quick search, the query panel,
+// the mouse keyboard. Cards are put into the database with tessaro-cards first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/main/main_controls.h"
+#include "ui_driver.h"
+
+namespace uitest {
+namespace {
+
+namespace ids = ui::main_controls;
+
+const std::wstring kSampleGrid = L"13-15-23-45-55-82;99-15-21-16-45-33;72-33-55-66-88-99;31-54-1-45-8-32";
+
+std::wstring TestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return Wide(std::string(info->test_suite_name()) + "." + info->name());
+}
+
+struct SeedCard {
+    std::string type, account;
+    std::wstring serial = L"1234-5678";
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    // Stores the cards, starts the program and waits for its window.
+    void start(const std::vector<SeedCard>& cards) {
+        for (const SeedCard& card : cards) {
+            ASSERT_EQ(run.runCardsTool({L"add", L"--create-type", L"--type", Wide(card.type), L"--account",
+                                        Wide(card.account), L"--serial", card.serial, L"--grid", kSampleGrid}),
+                      0)
+                << card.account;
+        }
+        program = std::make_unique<Program>(run);
+        window = program->waitForMainWindow();
+        ASSERT_NE(window, nullptr);
+        ::SetForegroundWindow(window);
+    }
+
+    HWND control(const ids::ControlName& name) const { return Control(window, name.id); }
+    std::wstring text(const ids::ControlName& name) const { return WindowText(control(name)); }
+    HWND list() const { return control(ids::超级列表框1); }
+
+    // Where a control lies inside another, in designed pixels (the tests run at 96 DPI).
+    POINT offsetIn(const ids::ControlName& inner, const ids::ControlName& outer) const {
+        const RECT a = ClientBounds(control(inner));
+        const RECT b = ClientBounds(control(outer));
+        return {a.left - b.left, a.top - b.top};
+    }
+
+    std::vector<std::wstring> listedAccounts() const {
+        std::vector<std::wstring> accounts;
+        for (const auto& row : ListViewRows(list(), 3)) accounts.push_back(row[2]);
+        return accounts;
+    }
+
+    MessageBoxInfo expectBox(const std::string& text, MessageBoxInfo::Icon icon) {
+        auto box = program->waitForMessageBox();
+        EXPECT_TRUE(box);
+        if (!box) return {};
+        EXPECT_EQ(box->text, Wide(text));
+        EXPECT_EQ(box->title, Wide("信息："));
+        EXPECT_EQ(box->icon, icon);
+        return *box;
+    }
+
+    void answer(const MessageBoxInfo& box, int button) {
+        AnswerMessageBox(box, button);
+        WaitUntil([&] { return !::IsWindow(box.window); });
+    }
+
+    // Done once the query panel has loaded the row's card (the click is over by then).
+    void selectRow(int row) {
+        ClickListRow(list(), row);
+        const std::wstring caption = Wide("密保查询-密保卡ID：") + ListViewRows(list(), 1).at(static_cast<std::size_t>(row))[0];
+        ASSERT_TRUE(WaitUntil([&] { return ListViewSelectedRow(list()) == row && text(ids::分组框3) == caption; }));
+    }
+
+    // Keys go to the program's focused control, as when its window is the active one.
+    void press(const std::vector<WORD>& keys) {
+        ::SetForegroundWindow(window);
+        WaitUntil([&] { return ::GetForegroundWindow() == window; }, 5s);
+        PressKeys(keys);
+    }
+
+    // A combo box keeps the focus in its edit field.
+    void typeInto(const ids::ControlName& box, const std::wstring& keys) {
+        FocusControl(window, control(box));
+        ASSERT_TRUE(WaitUntil([&] {
+            HWND focused = program->focusedWindow();
+            return focused == control(box) || ::GetParent(focused) == control(box);
+        }));
+        TypeText(keys);
+    }
+
+    RunDirectory run{TestName()};
+    std::unique_ptr<Program> program;
+    HWND window = nullptr;
+};
+
+TEST_F(MainWindow, AnEmptyStoreCoversTheListAndLocksTheSearch) {
+    start({});
+    EXPECT_TRUE(IsShown(control(ids::外形框1)));
+    const POINT at = offsetIn(ids::外形框1, ids::分组框1);
+    EXPECT_EQ(at.x, 22);
+    EXPECT_EQ(at.y, 95);
+    EXPECT_EQ(text(ids::标签5), Wide("当前数据库中无密保卡！"));
+    for (const auto& name : {ids::搜索类型, ids::搜索关键字, ids::搜索按钮}) EXPECT_FALSE(IsEnabled(control(name)));
+    EXPECT_FALSE(IsEnabled(control(ids::编辑框4)));
+    EXPECT_EQ(text(ids::分组框3), Wide("密保查询-请先选择密保卡"));
+    EXPECT_EQ(text(ids::按钮2), Wide("查询密保"));
+    EXPECT_EQ(text(ids::标签4), L"-\r\n\r\n-\r\n\r\n-");
+}
+
+TEST_F(MainWindow, SearchByAccountFindsAnyCaseAndAFruitlessSearchCoversTheList) {
+    start({{"QQ", "myQQ"}, {"游戏", "player"}, {"QQ", "qqsmall"}});
+    EXPECT_EQ(ListViewRows(list(), 3),
+              (std::vector<std::vector<std::wstring>>{{L"1", L"QQ", L"myQQ"}, {L"2", Wide("游戏"), L"player"},
+                                                      {L"3", L"QQ", L"qqsmall"}}));
+    EXPECT_FALSE(IsShown(control(ids::外形框1)));
+
+    // The prompt counts as no keyword.
+    Click(control(ids::搜索按钮));
+    answer(expectBox("请输入[密保帐号]搜索关键字！", MessageBoxInfo::Icon::Error), IDOK);
+
+    typeInto(ids::搜索关键字, L"qQ");  // the prompt was selected on focus, typing replaced it
+    Click(control(ids::搜索按钮));
+    ASSERT_TRUE(WaitUntil([&] { return listedAccounts() == std::vector<std::wstring>{L"myQQ", L"qqsmall"}; }));
+
+    typeInto(ids::搜索关键字, L"nobody");
+    Click(control(ids::搜索按钮));
+    ASSERT_TRUE(WaitUntil([&] { return IsShown(control(ids::外形框3)); }));
+    EXPECT_TRUE(listedAccounts().empty());
+    const POINT at = offsetIn(ids::外形框3, ids::分组框1);
+    EXPECT_EQ(at.x, 17);
+    EXPECT_EQ(at.y, 76);
+
+    // Reading all cards from the menu fills the list under the panel, which stays.
+    press({VK_CONTROL, 'D'});
+    ASSERT_TRUE(WaitUntil([&] { return listedAccounts().size() == 3; }));
+    EXPECT_TRUE(IsShown(control(ids::外形框3)));
+    Click(control(ids::显示全部密保卡));
+    ASSERT_TRUE(WaitUntil([&] { return !IsShown(control(ids::外形框3)); }));
+    EXPECT_EQ(listedAccounts().size(), 3u);
+
+    // An empty keyword is refused too.
+    typeInto(ids::搜索关键字, L"x");
+    press({VK_BACK});
+    Click(control(ids::搜索按钮));
+    answer(expectBox("请输入[密保帐号]搜索关键字！", MessageBoxInfo::Icon::Error), IDOK);
+}
+
+TEST_F(MainWindow, PickingATypeFromTheKeywordListSearchesAtOnce) {
+    start({{"QQ", "one"}, {"游戏", "two"}, {"QQ", "three"}});
+    FocusControl(window, control(ids::搜索类型));  // the click opens its list
+    press({VK_UP});  // "密保类型"
+    press({VK_RETURN});
+    ASSERT_TRUE(WaitUntil([&] { return text(ids::搜索关键字) == Wide("请<选择>或者<输入>密保类型关键字！"); }));
+
+    HWND keyword = control(ids::搜索关键字);  // made anew as a drop-down
+    FocusControl(window, keyword);
+    press({VK_F4});
+    press({VK_DOWN});  // the first type, "QQ"
+    press({VK_RETURN});
+    ASSERT_TRUE(WaitUntil([&] { return listedAccounts() == std::vector<std::wstring>{L"one", L"three"}; }));
+
+    // Back to accounts: the prompt returns, the drop-down is gone.
+    FocusControl(window, control(ids::搜索类型));
+    press({VK_DOWN});
+    press({VK_RETURN});
+    ASSERT_TRUE(WaitUntil([&] { return text(ids::搜索关键字) == Wide("请<输入>密保帐号关键字！"); }));
+    EXPECT_EQ(::SendMessageW(control(ids::搜索关键字), CB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(MainWindow, DeleteAsksByTypeAndAccountAndOnlyYesDeletes) {
+    start({{"QQ", "keep"}, {"游戏", "drop"}});
+    selectRow(1);
+    press({VK_DELETE});
+    answer(expectBox("是否删除密保卡：[游戏]-[drop]？", MessageBoxInfo::Icon::Question), IDNO);
+    EXPECT_EQ(listedAccounts().size(), 2u);
+    EXPECT_EQ(ListViewSelectedRow(list()), 1);
+
+    press({VK_DELETE});
+    answer(expectBox("是否删除密保卡：[游戏]-[drop]？", MessageBoxInfo::Icon::Question), IDYES);
+    answer(expectBox("密保卡：[游戏]-[drop] 已经被删除！", MessageBoxInfo::Icon::Information), IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return listedAccounts() == std::vector<std::wstring>{L"keep"}; }));
+}
+
+TEST_F(MainWindow, ASelectedCardAnswersThreeCoordinatesAndTheFocusWalksToTheButton) {
+    start({{"QQ", "sample", L"5555-6666"}});
+    selectRow(0);
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::编辑框4)); }));
+    EXPECT_EQ(text(ids::分组框3), Wide("密保查询-密保卡ID：1"));
+    EXPECT_EQ(text(ids::密保帐号), L"sample");
+    EXPECT_EQ(text(ids::密保序列号), L"5555-6666");
+
+    // Lower case turns to capitals; each box hands the focus on 0.8 s after its last key.
+    typeInto(ids::编辑框4, L"a1");
+    ASSERT_TRUE(WaitUntil([&] { return program->focusedWindow() == control(ids::编辑框5); }));
+    EXPECT_EQ(text(ids::编辑框4), L"A1");
+    TypeText(L"b2");
+    ASSERT_TRUE(WaitUntil([&] { return program->focusedWindow() == control(ids::编辑框6); }));
+    TypeText(L"c3");
+    ASSERT_TRUE(WaitUntil([&] { return program->focusedWindow() == control(ids::按钮2); }));
+    press({VK_RETURN});
+    ASSERT_TRUE(WaitUntil([&] { return text(ids::按钮2) == Wide("重新查询"); }));
+    EXPECT_EQ(text(ids::标签4), L"13\r\n\r\n15\r\n\r\n55\r\n\r\n");
+
+    // Re-query empties the boxes and the answer.
+    Click(control(ids::按钮2));
+    ASSERT_TRUE(WaitUntil([&] { return text(ids::按钮2) == Wide("查询密保"); }));
+    EXPECT_EQ(text(ids::编辑框4), L"");
+    EXPECT_EQ(text(ids::标签4), L"-\r\n\r\n-\r\n\r\n-");
+}
+
+TEST_F(MainWindow, AThirdCoordinateOffTheCardShowsTheFirstTwoValuesWhileItIsReported) {
+    start({{"QQ", "sample"}});
+    selectRow(0);
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::编辑框4)); }));
+    typeInto(ids::编辑框4, L"A1");
+    typeInto(ids::编辑框5, L"B2");
+    typeInto(ids::编辑框6, L"Z9");
+    Click(control(ids::按钮2));
+    const MessageBoxInfo box =
+        expectBox("数字(行)[Z9]坐标超出范围，请您检查或重新编辑！", MessageBoxInfo::Icon::Error);
+    EXPECT_EQ(text(ids::标签4), L"13\r\n\r\n15\r\n\r\n");
+    answer(box, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return text(ids::标签4) == L"-\r\n\r\n-\r\n\r\n-"; }));
+    EXPECT_EQ(text(ids::按钮2), Wide("查询密保"));
+}
+
+TEST_F(MainWindow, TheMouseKeyboardWritesIntoTheBoxThatHadTheFocus) {
+    start({{"QQ", "sample"}});
+    selectRow(0);
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::编辑框4)); }));
+    ClickLink(control(ids::鼠标键盘按钮));
+    ASSERT_TRUE(WaitUntil([&] { return IsShown(control(ids::鼠标键盘)); }));
+    const RECT keyboard = ClientBounds(control(ids::鼠标键盘));
+    EXPECT_EQ(keyboard.left, ClientBounds(control(ids::分组框3)).left);
+    EXPECT_EQ(keyboard.top, ClientBounds(control(ids::分组框3)).top);
+
+    Click(control(ids::键12));  // B
+    Click(control(ids::键2));
+    ASSERT_TRUE(WaitUntil([&] { return text(ids::编辑框4) == L"B2"; }));
+    // 0.8 s later the second box has the focus and takes the next clicks.
+    ASSERT_TRUE(WaitUntil([&] { return program->focusedWindow() == control(ids::编辑框5); }));
+    for (const auto& key : {ids::键11, ids::键1, ids::键10, ids::键7}) Click(control(key));  // A, 1, 0, 7
+    ASSERT_TRUE(WaitUntil([&] { return text(ids::编辑框5) == L"A10"; }));
+    Click(control(ids::键37));  // 退格
+    ASSERT_TRUE(WaitUntil([&] { return text(ids::编辑框5) == L"A1"; }));
+    Click(control(ids::键38));  // 重输
+    ASSERT_TRUE(WaitUntil([&] { return text(ids::编辑框5).empty(); }));
+    EXPECT_EQ(text(ids::编辑框4), L"B2");
+
+    ClickLink(control(ids::鼠标键盘按钮));
+    ASSERT_TRUE(WaitUntil([&] { return !IsShown(control(ids::鼠标键盘)); }));
+}
+
+TEST_F(MainWindow, CopyButtonsPutTheBoxesOnTheClipboard) {
+    start({{"QQ", "abc", L"9876-5432"}});
+    selectRow(0);
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::按钮3)); }));
+    Click(control(ids::按钮3));
+    answer(expectBox("密保帐号：abc 复制到剪辑板！", MessageBoxInfo::Icon::Information), IDOK);
+    EXPECT_EQ(ClipboardText(), L"abc");
+    Click(control(ids::按钮4));
+    answer(expectBox("密保序列号：9876-5432 复制到剪辑板！", MessageBoxInfo::Icon::Information), IDOK);
+    EXPECT_EQ(ClipboardText(), L"9876-5432");
+}
+
+}  // namespace
+}  // namespace uitest

@@ -1,0 +1,39 @@
+// The two pictures of the card editor that show which edge of a card carries the
+// letters: a small card grid with its column and row headings, the letter headings
+// shaded. Drawn here at build time, so the program carries them without any artwork
+// files in the repository.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace pictures {
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;  // rows from the top
+
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+enum class Illustration {
+    Across,  // 143x119: letters A to E over the columns, numbers 1 to 4 down the side
+    Down,    // 143x118: numbers 1 to 5 over the columns, letters A to D down the side
+};
+
+inline constexpr Rgb kLetterHeading{0xCC, 0xE0, 0xFF};
+inline constexpr Rgb kNumberHeading{0xE6, 0xE6, 0xE6};
+inline constexpr Rgb kCell{0xFF, 0xFF, 0xFF};
+
+Image Draw(Illustration which);
+
+// A 24-bit Windows bitmap file of the image.
+std::vector<std::uint8_t> BitmapFile(const Image& image);
+
+}  // namespace pictures
