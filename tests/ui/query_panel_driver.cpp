@@ -29,17 +29,6 @@ LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return static_cast<LRESULT>(result);
 }
 
-}  // namespace
-
-std::wstring ControlText(HWND control) {
-    const auto length = static_cast<std::size_t>(Send(control, WM_GETTEXTLENGTH, 0, 0));
-    std::wstring text(length + 1, L'\0');
-    text.resize(static_cast<std::size_t>(Send(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-    return text;
-}
-
-namespace {
-
 void SetText(HWND window, const std::wstring& text) {
     Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -98,7 +87,7 @@ bool QueryPanelDriver::selectCard(int row) {
     RemoteBuffer remote(list, sizeof item);
     if (!remote.write(&item)) return false;
     if (!Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), remote.address())) return false;
-    return WaitUntil([&] { return ::IsWindowEnabled(control(ids::按钮2)) && !ControlText(control(ids::密保帐号)).empty(); });
+    return WaitUntil([&] { return ::IsWindowEnabled(control(ids::按钮2)) && !WindowText(control(ids::密保帐号)).empty(); });
 }
 
 bool QueryPanelDriver::query(const std::wstring& first, const std::wstring& second, const std::wstring& third,

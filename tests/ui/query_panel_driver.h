@@ -16,9 +16,6 @@
 
 namespace uitest {
 
-// A control's text read through its own messages, which works across processes.
-std::wstring ControlText(HWND control);
-
 // A card put into a run directory's database before the program starts, as the card
 // tool puts it; false (with the tool's output in `report`) when it was refused.
 bool AddCard(const RunDirectory& run_directory, const std::string& account, const std::string& grid_rows,
@@ -47,7 +44,7 @@ public:
     HWND focusedControl() const;
     // As a click on its caption does; false when it does not come to the front.
     bool bringToFront() const;
-    std::wstring resultText() const { return ControlText(control(ui::main_controls::标签4)); }
+    std::wstring resultText() const { return WindowText(control(ui::main_controls::标签4)); }
     bool fullInputTicked() const;
     int speedIndex() const;
     // As a user's click and pick do: the controls change and notify the window.
