@@ -37,3 +37,6 @@ python3 "$here/bench/card_summary.py" "$data"
 
 echo "== startup_bench (under Wine)"
 (cd "$here/build/windows/bin" && "$here/cmake/wine-run.sh" startup_bench.exe)
+
+echo "== typing_bench (under Wine)"
+(cd "$here/build/windows/bin" && "$here/cmake/wine-run.sh" typing_bench.exe)

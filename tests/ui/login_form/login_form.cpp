@@ -1,0 +1,122 @@
+// A stand-in for another program's login form, for the end-to-end tests of hotkey
+// typing: a window with a row of edit boxes that writes every character message each
+// box receives to a log file, one line per message: "<box> <character> <key data>",
+// box counted from 1, the other two in hexadecimal. Messages are taken and dispatched
+// as ANSI, so a posted byte is logged as it was posted.
+//
+//   login_form.exe LOG_FILE [--boxes N] [--advance-after N]
+//
+// --boxes: how many boxes (1 to 3, default 3). --advance-after: move the focus to the
+// next box once the focused one has received N characters, as forms with fields of a
+// fixed length do; counting is by message, so the move happens at the same point
+// whatever the timing. The message kActivate (WM_APP + 1, wParam = box from 1) brings
+// the form to the front and gives that box the focus; the sender learns when it is done.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+constexpr UINT kActivate = WM_APP + 1;
+constexpr int kMaxBoxes = 3;
+
+struct Form {
+    HANDLE log = INVALID_HANDLE_VALUE;
+    HWND window = nullptr;
+    HWND boxes[kMaxBoxes] = {};
+    WNDPROC edit_procedures[kMaxBoxes] = {};
+    int box_count = kMaxBoxes;
+    int advance_after = 0;  // 0: the form never moves its focus itself
+    int received_since_focus = 0;
+} form;
+
+int BoxIndex(HWND box) {
+    for (int i = 0; i < form.box_count; ++i)
+        if (form.boxes[i] == box) return i;
+    return -1;
+}
+
+void Log(int box, WPARAM character, LPARAM key_data) {
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "%d %llx %llx\r\n", box + 1,
+                                     static_cast<unsigned long long>(character),
+                                     static_cast<unsigned long long>(key_data));
+    DWORD written = 0;
+    ::WriteFile(form.log, line, static_cast<DWORD>(length), &written, nullptr);
+}
+
+LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
+    const int index = BoxIndex(box);
+    if (message == WM_SETFOCUS) form.received_since_focus = 0;
+    const LRESULT result = ::CallWindowProcA(form.edit_procedures[index], box, message, wparam, lparam);
+    if (message == WM_CHAR) {
+        Log(index, wparam, lparam);
+        if (form.advance_after > 0 && ++form.received_since_focus == form.advance_after && index + 1 < form.box_count)
+            ::SetFocus(form.boxes[index + 1]);
+    }
+    return result;
+}
+
+LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case kActivate: {
+            ::SetForegroundWindow(window);
+            const int box = static_cast<int>(wparam) - 1;
+            if (box >= 0 && box < form.box_count) ::SetFocus(form.boxes[box]);
+            return ::GetForegroundWindow() == window;
+        }
+        case WM_DESTROY:
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            return ::DefWindowProcA(window, message, wparam, lparam);
+    }
+}
+
+int ArgumentAfter(int argc, wchar_t** argv, const wchar_t* name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::wcscmp(argv[i], name) == 0) return _wtoi(argv[i + 1]);
+    return fallback;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    int argc = 0;
+    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    if (argv == nullptr || argc < 2) return 2;
+    form.box_count = ArgumentAfter(argc, argv, L"--boxes", kMaxBoxes);
+    if (form.box_count < 1 || form.box_count > kMaxBoxes) return 2;
+    form.advance_after = ArgumentAfter(argc, argv, L"--advance-after", 0);
+    form.log = ::CreateFileW(argv[1], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (form.log == INVALID_HANDLE_VALUE) return 3;
+
+    WNDCLASSA window_class{};
+    window_class.lpfnWndProc = FormProcedure;
+    window_class.hInstance = instance;
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = "TessaroTestLoginForm";
+    ::RegisterClassA(&window_class);
+    form.window = ::CreateWindowExA(0, window_class.lpszClassName, "login form", WS_OVERLAPPEDWINDOW, 600, 100, 300,
+                                    60 + 36 * form.box_count, nullptr, nullptr, instance, nullptr);
+    for (int i = 0; i < form.box_count; ++i) {
+        form.boxes[i] = ::CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10,
+                                          10 + 36 * i, 260, 26, form.window, nullptr, instance, nullptr);
+        form.edit_procedures[i] = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(form.boxes[i], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProcedure)));
+    }
+    ::ShowWindow(form.window, SW_SHOW);
+    ::SetForegroundWindow(form.window);
+    ::SetFocus(form.boxes[0]);
+
+    MSG message;
+    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+    ::CloseHandle(form.log);
+    return 0;
+}

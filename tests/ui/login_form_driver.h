@@ -1,0 +1,53 @@
+// Drives login_form.exe, the stand-in for another program's login form: starts it with
+// its log in a run directory, brings it to the front with a chosen box focused, and
+// reads back what each box received.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ui_driver.h"
+
+namespace uitest {
+
+class LoginForm {
+public:
+    struct Options {
+        int boxes = 3;
+        int advance_after = 0;  // move the focus on after this many characters; 0 never
+    };
+
+    LoginForm(const RunDirectory& run_directory, Options options);
+    ~LoginForm();  // ends the process
+    LoginForm(const LoginForm&) = delete;
+    LoginForm& operator=(const LoginForm&) = delete;
+
+    // Its window, once shown (nullptr on timeout).
+    HWND waitForWindow();
+    // Brings the form to the front with `box` (from 1) focused; false when it is not in front.
+    bool activate(int box = 1);
+
+    struct Received {
+        std::vector<std::string> boxes;  // the bytes of every character message, per box
+        bool only_characters_with_zero_key_data = true;
+        bool operator==(const Received&) const = default;
+    };
+    Received received() const;
+    // Waits until the boxes hold exactly `expected`; false on timeout (then compare received()).
+    bool waitForBoxes(const std::vector<std::string>& expected, std::chrono::milliseconds timeout = kDefaultTimeout) const;
+
+private:
+    const RunDirectory& run_directory_;
+    std::wstring log_name_;
+    int box_count_;
+    HANDLE process_ = nullptr;
+    DWORD process_id_ = 0;
+    HWND window_ = nullptr;
+};
+
+// Alt+P through SendInput, as the user presses it.
+void PressTypingHotkey();
+
+}  // namespace uitest
