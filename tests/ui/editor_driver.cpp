@@ -13,46 +13,6 @@
 namespace uitest {
 namespace {
 
-std::string Utf8FromWideText(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int size = static_cast<int>(wide.size());
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
-    return text;
-}
-
-// Memory in another process for one message's argument.
-class RemoteBuffer {
-public:
-    RemoteBuffer(HWND window, std::size_t size) : size_(size) {
-        DWORD process_id = 0;
-        ::GetWindowThreadProcessId(window, &process_id);
-        process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-        if (process_) address_ = ::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
-    }
-    ~RemoteBuffer() {
-        if (address_) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-        if (process_) ::CloseHandle(process_);
-    }
-    RemoteBuffer(const RemoteBuffer&) = delete;
-    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-
-    void* address() const { return address_; }
-    char* at(std::size_t offset) const { return static_cast<char*>(address_) + offset; }
-    void write(std::size_t offset, const void* data, std::size_t size) const {
-        ::WriteProcessMemory(process_, at(offset), data, size, nullptr);
-    }
-    void read(std::size_t offset, void* data, std::size_t size) const {
-        ::ReadProcessMemory(process_, at(offset), data, size, nullptr);
-    }
-
-private:
-    HANDLE process_ = nullptr;
-    void* address_ = nullptr;
-    std::size_t size_;
-};
-
 HWND CardList(HWND main_window) { return ::GetDlgItem(main_window, ui::main_controls::超级列表框1.id); }
 
 bool OpenStore(store::CardStore& cards, const std::string& path) {
@@ -73,9 +33,9 @@ HWND WaitForWindowOfClass(const Program& program, const wchar_t* class_name, std
 
 }  // namespace
 
-std::string Utf8(const std::string& gbk) { return Utf8FromWideText(Wide(gbk)); }
+std::string Utf8(const std::string& gbk) { return Utf8FromWide(Wide(gbk)); }
 
-CardFile::CardFile(const RunDirectory& run) : path_(Utf8FromWideText(run.file(L"orbelsoft1.mdb"))) {}
+CardFile::CardFile(const RunDirectory& run) : path_(Utf8FromWide(run.file(L"orbelsoft1.mdb"))) {}
 
 bool CardFile::addCard(const std::string& type, const std::string& account, const std::string& serial,
                        const std::string& grid, bool across) {
@@ -120,42 +80,9 @@ std::vector<std::string> CardFile::types() const {
     return cards.loadTypes();
 }
 
-std::vector<std::vector<std::wstring>> CardListRows(HWND main_window) {
-    HWND list = CardList(main_window);
-    const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
-    const int columns = header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 3;
-    constexpr std::size_t kTextChars = 512;
-    RemoteBuffer remote(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
-    std::vector<std::vector<std::wstring>> table;
-    for (int row = 0; row < rows; ++row) {
-        std::vector<std::wstring> cells;
-        for (int column = 0; column < columns; ++column) {
-            LVITEMW item{};
-            item.iSubItem = column;
-            item.cchTextMax = kTextChars;
-            item.pszText = reinterpret_cast<wchar_t*>(remote.at(sizeof(LVITEMW)));
-            remote.write(0, &item, sizeof item);
-            const auto length = static_cast<std::size_t>(
-                ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.address())));
-            std::wstring text(length, L'\0');
-            remote.read(sizeof(LVITEMW), text.data(), length * sizeof(wchar_t));
-            cells.push_back(text);
-        }
-        table.push_back(cells);
-    }
-    return table;
-}
+std::vector<std::vector<std::wstring>> CardListRows(HWND main_window) { return ListViewRows(CardList(main_window), 3); }
 
-void SelectCardListRow(HWND main_window, int row) {
-    HWND list = CardList(main_window);
-    RemoteBuffer remote(list, sizeof(LVITEMW));
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    remote.write(0, &item, sizeof item);
-    ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.address()));
-}
+void SelectCardListRow(HWND main_window, int row) { SelectListViewRow(CardList(main_window), row); }
 
 bool EmptyStorePanelShown(HWND main_window) {
     return ::IsWindowVisible(::GetDlgItem(main_window, ui::main_controls::外形框1.id)) != 0;
@@ -173,23 +100,7 @@ HWND WaitForEditor(const Program& program, std::chrono::milliseconds timeout) {
 
 HWND WaitForInputBox(const Program& program) { return WaitForWindowOfClass(program, L"TessaroInputBox", kDefaultTimeout); }
 
-HWND Control(HWND window, int id) { return ::GetDlgItem(window, id); }
-
-HWND FocusedControl(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-    return info.hwndFocus;
-}
-// WM_GETTEXT, not GetWindowText: only the message reads another process's edit box.
-std::wstring ControlText(HWND window, int id) {
-    HWND control = Control(window, id);
-    const auto length = ::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const auto copied = ::SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(copied));
-    return text;
-}
+std::wstring ControlText(HWND window, int id) { return WindowText(Control(window, id)); }
 
 void SetControlText(HWND window, int id, const std::wstring& text) {
     ::SendMessageW(Control(window, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));

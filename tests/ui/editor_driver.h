@@ -53,9 +53,6 @@ void SendCardCommand(HWND main_window, EditorCommand command);
 HWND WaitForEditor(const Program& program, std::chrono::milliseconds timeout = kDefaultTimeout);
 HWND WaitForInputBox(const Program& program);
 
-HWND Control(HWND window, int id);
-// The control that has the keyboard focus in the thread of `window`.
-HWND FocusedControl(HWND window);
 std::wstring ControlText(HWND window, int id);
 void SetControlText(HWND window, int id, const std::wstring& text);
 // Presses a button without waiting for what it does (it may open a modal box).

@@ -14,15 +14,6 @@ namespace ids = ui::main_controls;
 
 constexpr UINT kSendTimeoutMs = 10000;
 
-std::string Utf8(const std::wstring& text) {
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                             nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr,
-                          nullptr);
-    return bytes;
-}
-
 LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     DWORD_PTR result = 0;
     ::SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, kSendTimeoutMs, &result);
@@ -32,33 +23,6 @@ LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 void SetText(HWND window, const std::wstring& text) {
     Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
-
-// Memory in another process for a message that carries a pointer.
-class RemoteBuffer {
-public:
-    RemoteBuffer(HWND window, std::size_t size) : size_(size) {
-        DWORD process_id = 0;
-        ::GetWindowThreadProcessId(window, &process_id);
-        process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-        if (process_ != nullptr) address_ = ::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
-    }
-    ~RemoteBuffer() {
-        if (address_ != nullptr) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-        if (process_ != nullptr) ::CloseHandle(process_);
-    }
-    RemoteBuffer(const RemoteBuffer&) = delete;
-    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-
-    LPARAM address() const { return reinterpret_cast<LPARAM>(address_); }
-    bool write(const void* bytes) const {
-        return address_ != nullptr && ::WriteProcessMemory(process_, address_, bytes, size_, nullptr);
-    }
-
-private:
-    std::size_t size_;
-    HANDLE process_ = nullptr;
-    void* address_ = nullptr;
-};
 
 }  // namespace
 
@@ -71,7 +35,7 @@ std::wstring ResultText(const std::wstring& first, const std::wstring& second, c
 bool AddCard(const RunDirectory& run_directory, const std::string& account, const std::string& grid_rows,
              std::string* report) {
     std::ostringstream out, err;
-    const int result = cards::RunCardsTool({"--db", Utf8(run_directory.file(L"orbelsoft1.mdb")), "add", "--type",
+    const int result = cards::RunCardsTool({"--db", Utf8FromWide(run_directory.file(L"orbelsoft1.mdb")), "add", "--type",
                                             "game", "--create-type", "--account", account, "--serial", "1234-5678",
                                             "--grid", grid_rows},
                                            out, err);
@@ -80,13 +44,7 @@ bool AddCard(const RunDirectory& run_directory, const std::string& account, cons
 }
 
 bool QueryPanelDriver::selectCard(int row) {
-    HWND list = control(ids::超级列表框1);
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    RemoteBuffer remote(list, sizeof item);
-    if (!remote.write(&item)) return false;
-    if (!Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), remote.address())) return false;
+    if (!SelectListViewRow(control(ids::超级列表框1), row)) return false;
     return WaitUntil([&] { return ::IsWindowEnabled(control(ids::按钮2)) && !WindowText(control(ids::密保帐号)).empty(); });
 }
 
@@ -108,12 +66,7 @@ void QueryPanelDriver::setCoordinates(const std::wstring& first, const std::wstr
     SetText(control(ids::编辑框6), third);
 }
 
-HWND QueryPanelDriver::focusedControl() const {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(main_, nullptr), &info)) return nullptr;
-    return info.hwndFocus;
-}
+HWND QueryPanelDriver::focusedControl() const { return FocusedControl(main_); }
 
 bool QueryPanelDriver::bringToFront() const {
     ::SetForegroundWindow(main_);

@@ -211,11 +211,7 @@ std::optional<MessageBoxInfo> Program::waitForMessageBox(std::chrono::millisecon
 
 HWND Program::focusedWindow() const {
     HWND main = waitForMainWindow(0ms);
-    if (!main) return nullptr;
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &info)) return nullptr;
-    return info.hwndFocus;
+    return main ? FocusedControl(main) : nullptr;
 }
 
 int RunDirectory::runCardsTool(const std::vector<std::wstring>& arguments) const {
@@ -344,39 +340,55 @@ std::wstring Wide(const std::string& gbk) {
 namespace uitest {
 namespace {
 
-// Memory lent by another process for messages that carry pointers.
-class RemoteBuffer {
-public:
-    RemoteBuffer(HWND window, std::size_t size) : size_(size) {
-        DWORD process_id = 0;
-        ::GetWindowThreadProcessId(window, &process_id);
-        process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-        if (process_) address_ = ::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    }
-    ~RemoteBuffer() {
-        if (address_) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-        if (process_) ::CloseHandle(process_);
-    }
-    RemoteBuffer(const RemoteBuffer&) = delete;
-    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-
-    void* address() const { return address_; }
-    void write(std::size_t offset, const void* data, std::size_t size) const {
-        ::WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
-    }
-    void read(std::size_t offset, void* data, std::size_t size) const {
-        ::ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
-    }
-
-private:
-    HANDLE process_ = nullptr;
-    void* address_ = nullptr;
-    std::size_t size_;
-};
 
 }  // namespace
 
+std::string Utf8FromWide(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+RemoteBuffer::RemoteBuffer(HWND window, std::size_t size) {
+    DWORD process_id = 0;
+    ::GetWindowThreadProcessId(window, &process_id);
+    process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+    if (process_) address_ = ::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
+RemoteBuffer::~RemoteBuffer() {
+    if (address_) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) ::CloseHandle(process_);
+}
+
+bool RemoteBuffer::write(std::size_t offset, const void* data, std::size_t size) const {
+    return address_ && ::WriteProcessMemory(process_, at(offset), data, size, nullptr);
+}
+
+bool RemoteBuffer::read(std::size_t offset, void* data, std::size_t size) const {
+    return address_ && ::ReadProcessMemory(process_, at(offset), data, size, nullptr);
+}
+
 HWND Control(HWND window, int id) { return ::GetDlgItem(window, id); }
+
+HWND FocusedControl(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+bool SelectListViewRow(HWND list, int row) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    RemoteBuffer remote(list, sizeof item);
+    if (!remote.write(0, &item, sizeof item)) return false;
+    return ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.address())) != 0;
+}
 
 bool IsEnabled(HWND control) { return ::IsWindowEnabled(control) != FALSE; }
 
@@ -400,7 +412,7 @@ std::vector<std::vector<std::wstring>> ListViewRows(HWND list, int columns) {
             LVITEMW item{};
             item.iSubItem = column;
             item.cchTextMax = kTextChars;
-            item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(buffer.address()) + sizeof(LVITEMW));
+            item.pszText = reinterpret_cast<wchar_t*>(buffer.at(sizeof(LVITEMW)));
             buffer.write(0, &item, sizeof item);
             const auto length = static_cast<std::size_t>(
                 ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.address())));

@@ -90,8 +90,31 @@ void PressKeys(const std::vector<WORD>& virtual_keys);
 
 std::optional<std::wstring> ClipboardText();
 
+// UTF-8 of a UTF-16 text (the card tool's arguments).
+std::string Utf8FromWide(const std::wstring& wide);
+
+// Memory lent by another process, for messages that carry pointers.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND window, std::size_t size);
+    ~RemoteBuffer();
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+    void* address() const { return address_; }
+    char* at(std::size_t offset) const { return static_cast<char*>(address_) + offset; }
+    bool write(std::size_t offset, const void* data, std::size_t size) const;
+    bool read(std::size_t offset, void* data, std::size_t size) const;
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+};
+
 // Controls of another process.
 HWND Control(HWND window, int id);
+// The control with the keyboard focus in the thread of `window`.
+HWND FocusedControl(HWND window);
 bool IsEnabled(HWND control);
 bool IsShown(HWND control);  // its own visibility, whatever its parent's
 // Position relative to the parent's client area.
@@ -100,6 +123,8 @@ RECT ClientBounds(HWND control);
 // Report-style list views of another process, read through memory lent in it.
 std::vector<std::vector<std::wstring>> ListViewRows(HWND list, int columns);
 int ListViewSelectedRow(HWND list);
+// Makes `row` the only selected and the focused row, as a click would.
+bool SelectListViewRow(HWND list, int row);
 RECT ListViewRowBounds(HWND list, int row);  // client coordinates of the list
 
 // Real mouse input through SendInput, at a point of a window's client area.
