@@ -9,6 +9,7 @@
 #include "jet/layout.h"
 #include "jet/row.h"
 #include "jet/template_builder.h"
+#include "jet/testing/fixtures.h"
 
 namespace jet {
 namespace {
@@ -205,6 +206,34 @@ TEST_F(CardTableTest, ThousandsOfRowsSplitTheIndexAndStayConsistent) {
     }).ok());
     EXPECT_EQ(Rows().size(), 2000u);
     ExpectClean();
+}
+
+// A table Access made with several indexes, ignore-nulls ones among them: the
+// definition re-read after each index insert left the column list dangling, and
+// updates and deletes of rows with all-null keys expected entries such an index
+// never holds.
+TEST(AccessTable, RowsWithAndWithoutNullKeysKeepEveryIndexRight) {
+    const auto dir = testing::FixtureDir();
+    if (!dir) GTEST_SKIP() << "no Jet 4 sample files";
+    auto file = OpenDiskFile((*dir / "testIndexPropertiesV2000.mdb").string(), OpenMode::ReadOnly);
+    ASSERT_TRUE(file.ok());
+    const std::uint64_t size = file.value()->size().value();
+    Bytes bytes(size);
+    ASSERT_TRUE(file.value()->read(0, bytes).ok());
+    auto db = Database::Open(std::make_unique<MemFile>(std::move(bytes)), u"");
+    ASSERT_TRUE(db.ok());
+    auto* table = static_cast<Table*>(db.value()->table("TableIgnoreNulls2").value());
+    ASSERT_TRUE(db.value()->beginStatement().ok());
+    auto with_keys = table->insertRow({Value(u"r1"), Value(u"d1"), Value(std::int64_t{11})});
+    auto null_keys = table->insertRow({Value(u"r2"), Value(), Value()});
+    ASSERT_TRUE(with_keys.ok()) << with_keys.status().message();
+    ASSERT_TRUE(null_keys.ok()) << null_keys.status().message();
+    EXPECT_TRUE(table->update(null_keys.value(), {std::nullopt, Value(u"d2"), Value(std::int64_t{12})}).ok());
+    EXPECT_TRUE(table->update(with_keys.value(), {std::nullopt, Value(), Value()}).ok());
+    EXPECT_TRUE(table->remove(with_keys.value()).ok());
+    ASSERT_TRUE(db.value()->commitStatement().ok());
+    const auto report = CheckDatabase(*db.value());
+    EXPECT_TRUE(report.ok()) << report.problems.front();
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ base::Status CheckValue(const ColumnDef& c, const Value& v) {
         case ty::kText: {
             auto* t = std::get_if<std::u16string>(&v);
             if (t == nullptr) return Invalid(c, "not a text");
-            if (c.fixed()) return Invalid(c, "fixed-length text is not writable");
+            // A limit of this engine, not of the value.
+            if (c.fixed()) return base::Status::Unsupported("column " + ToUtf8(c.name) + ": fixed-length text is not writable");
             if (t->size() > c.length / 2u) return Invalid(c, "text longer than the column");
             return base::Status::Ok();
         }
