@@ -12,6 +12,7 @@
 #include "jet/database.h"
 #include "jet/layout.h"
 #include "jet/table.h"
+#include "jet/table_def.h"
 #include "jet/template_builder.h"
 #include "jet/usage_map.h"
 
@@ -159,6 +160,36 @@ TEST(HostileFile, AReferenceMapIsNotWrittenThroughAPageOfAnotherKind) {
     EXPECT_TRUE(std::equal(data_page.begin(), data_page.end(), after->data()));
     db.value()->abandonStatement();
     EXPECT_FALSE(UseEverything(bytes).ok());
+}
+
+// A definition giving a fixed column a length its type does not have: the new
+// value's bytes did not fill the column's place and the row assembly stopped the
+// program.
+TEST(HostileFile, AFixedColumnOfTheWrongLengthRefusesNewValues) {
+    const Sample sample = MakeSample();
+    Bytes bytes = sample.bytes;
+    TableDef def = sample.cards;
+    for (auto& column : def.columns) {
+        if (column.type_code == layout::type::kLong) column.length = 8;
+    }
+    auto page = EncodeTableDefPage(def);
+    ASSERT_TRUE(page.ok()) << page.status().message();
+    std::copy(page->begin(), page->end(), PageBytes(bytes, def.page).begin());
+
+    auto db = Database::Open(std::make_unique<MemFile>(bytes), u"");
+    ASSERT_TRUE(db.ok());
+    auto* table = static_cast<Table*>(db.value()->table("mb_data").value());
+    ASSERT_TRUE(db.value()->beginStatement().ok());
+    EXPECT_EQ(table->insert(Card(1)).code(), base::StatusCode::Corrupt);
+    db.value()->abandonStatement();
+}
+
+// Found by fuzzing: a catalog row naming page 0 as a table's definition gave an empty
+// chain, whose length was then read.
+TEST(HostileFile, ATableDefinitionAtPageZeroIsCorrupt) {
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"").value()), u"");
+    ASSERT_TRUE(db.ok());
+    EXPECT_EQ(db.value()->tableAt(0).status().code(), base::StatusCode::Corrupt);
 }
 
 // Random damage to random pages, then reads and writes: only statuses come back.

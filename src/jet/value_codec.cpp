@@ -186,6 +186,10 @@ base::Result<FieldBytes> EncodeInlineValue(const ColumnDef& c, const Value& v) {
         case ty::kBinary: case ty::kGuid: out = std::get<Bytes>(v); break;
         default: BASE_CHECK(false);
     }
+    // A damaged definition may give a fixed column a length its type does not have.
+    if (c.fixed() && out.size() != c.length) {
+        return base::Status::Corrupt("column " + ToUtf8(c.name) + " has a length that does not fit its type");
+    }
     return FieldBytes{true, std::move(out)};
 }
 
