@@ -193,6 +193,16 @@ TEST_F(Compaction, FailuresLeaveTheSourceAsItWasAndNoTarget) {
     }
 }
 
+// A temporary folder that cannot be written to (here: one that is not there).
+TEST_F(Compaction, AnUnwritableTargetFolderLeavesTheSourceAlone) {
+    const Bytes worn = WornDatabase(u"");
+    WriteFile(dir_ / "a.mdb", worn);
+    const base::Status status = CompactDatabase(Text(dir_ / "a.mdb", ""), Text(dir_ / "gone" / "t.tmp", ""));
+    EXPECT_EQ(status.code(), base::StatusCode::IoError) << status.message();
+    EXPECT_EQ(ReadFile(dir_ / "a.mdb"), worn);
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
 TEST_F(Compaction, RefusesAccessFilesWithOtherTables) {
     const auto fixtures = testing::FixtureDir();
     if (!fixtures) GTEST_SKIP() << "no Jet 4 sample files";

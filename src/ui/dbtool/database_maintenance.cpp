@@ -43,6 +43,7 @@ DatabaseMaintenance::DatabaseMaintenance(MaintenanceFiles& files, CompactEngine 
 
 std::string DatabaseMaintenance::temporaryTarget() {
     const std::string folder = files_.tempFolder();
+    if (folder.empty()) return {};  // never the current folder instead
     std::uint32_t number = files_.tickCount() + NextProcessNumber();
     for (int tries = 0; tries < kMaxTemporaryNames; ++tries, ++number) {
         char hex[16];
@@ -68,7 +69,7 @@ CompactResult DatabaseMaintenance::compactFile(const std::string& database_path,
                                                bool source_has_password) {
     if (!engine_) return {CompactOutcome::NoEngine, {}};
     const std::string temporary = temporaryTarget();
-    if (temporary.empty()) return {CompactOutcome::EngineFailed, "no free temporary file name"};
+    if (temporary.empty()) return {CompactOutcome::EngineFailed, "no temporary folder or no free name in it"};
     const std::string source_text = CompactionConnectionText(database_path, source_has_password ? &password : nullptr);
     const std::string target_text = CompactionConnectionText(temporary, password.empty() ? nullptr : &password);
     const std::string error = engine_(source_text, target_text);

@@ -65,7 +65,8 @@ public:
     // could not be replaced; it is then as it was.
     bool replaceFile(const std::string& replacement, const std::string& target);
 
-    // A name "<hex>.tmp" in the temporary folder that no file has yet.
+    // A name "<hex>.tmp" in the temporary folder that no file has yet; empty when
+    // there is no temporary folder.
     std::string temporaryTarget();
 
 private:

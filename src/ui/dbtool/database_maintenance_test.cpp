@@ -20,7 +20,9 @@ public:
     bool fail_copy = false;
     bool fail_rename = false;
 
-    std::string tempFolder() override { return kTempFolder; }
+    std::string temp_folder = kTempFolder;
+
+    std::string tempFolder() override { return temp_folder; }
     std::uint32_t tickCount() override { return ticks; }
     bool exists(const std::string& path) override { return files.count(path) > 0; }
     bool copyAndFlush(const std::string& from, const std::string& to) override {
@@ -140,17 +142,20 @@ TEST(DatabaseMaintenance, AFailureAnywhereLeavesTheDatabaseFileAndNoLeftovers) {
         bool fail_copy;
         bool fail_rename;
         CompactOutcome outcome;
+        std::string temp_folder = kTempFolder;
     };
     const Case cases[] = {
         {"no engine", false, "", false, false, CompactOutcome::NoEngine},
         {"engine error", true, "disk full", false, false, CompactOutcome::EngineFailed},
         {"copy beside fails", true, "", true, false, CompactOutcome::ReplaceFailed},
         {"rename over fails", true, "", false, true, CompactOutcome::ReplaceFailed},
+        {"no temporary folder", true, "", false, false, CompactOutcome::EngineFailed, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeFiles files;
         files.files[kDatabase] = "worn";
+        files.temp_folder = c.temp_folder;
         files.fail_copy = c.fail_copy;
         files.fail_rename = c.fail_rename;
         FakeEngine engine(files, c.engine_error);
