@@ -1,11 +1,17 @@
-// Fuzzes the Jet 4 decoders with outside bytes: whole files (header, catalog, table
-// definitions, usage maps, rows, long values, indexes through the structural check),
-// and the page, row and long-value parsers on their own.
+// Fuzzes the Jet 4 engine with outside bytes. An input of at least three pages is a
+// whole file: it is opened (catalog), then by its length either read (every table,
+// system tables too, row by row with their long values, and the structural check over
+// indexes, maps and chains), compacted, or written (an insert, update and delete tried
+// on each user table) and then read and checked. Smaller inputs go to the page, row and long-value parsers
+// on their own. Files that start as a Jet file (the fixtures, generated files) thus
+// seed the whole-file path directly.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "jet/check.h"
+#include "jet/compaction.h"
 #include "jet/data_page.h"
 #include "jet/database.h"
 #include "jet/index_tree.h"
@@ -16,6 +22,7 @@
 #include "jet/table_def.h"
 #include "jet/template_builder.h"
 #include "jet/text_codec.h"
+#include "jet/usage_map.h"
 
 namespace {
 
@@ -30,19 +37,73 @@ const jet::TableDef& CardTable() {
     return def;
 }
 
-void FuzzFile(jet::ByteView input) {
-    jet::Bytes bytes = input.copy();
-    bytes.resize(((bytes.size() + jet::layout::kPageSize - 1) / jet::layout::kPageSize) * jet::layout::kPageSize);
-    auto db = jet::Database::Open(std::make_unique<jet::MemFile>(std::move(bytes)), u"");
-    if (!db.ok()) return;
-    auto tables = db.value()->userTables();
-    if (tables.ok()) {
-        for (const auto& t : tables.value()) {
-            auto table = db.value()->tableAt(t.tdef_page());
+void ReadEverything(jet::Database& db) {
+    auto catalog = db.catalog();
+    if (catalog.ok()) {
+        for (const auto& entry : catalog.value()) {
+            if ((entry.type & 0x7F) != jet::layout::catalog::kTypeTable) continue;
+            auto table = db.tableAt(entry.tdef_page());
             if (table.ok()) (void)table.value()->scan([](jet::RowId, const std::vector<jet::Value>&) { return true; });
         }
     }
-    (void)jet::CheckDatabase(*db.value());
+    (void)jet::CheckDatabase(db);
+}
+
+// One value for every column: the first row's own values, else nothing given.
+std::vector<std::optional<jet::Value>> SomeValues(jet::Table& table, std::optional<jet::RowId>& first) {
+    std::vector<std::optional<jet::Value>> values(table.columns().size());
+    (void)table.scan([&](jet::RowId id, const std::vector<jet::Value>& row) {
+        first = id;
+        for (std::size_t i = 0; i < row.size() && i < values.size(); ++i) {
+            if (!table.columns()[i].auto_number) values[i] = row[i];
+        }
+        return false;
+    });
+    return values;
+}
+
+void WriteSomething(jet::Database& db) {
+    auto tables = db.userTables();
+    if (!tables.ok()) return;
+    for (const auto& entry : tables.value()) {
+        auto table = db.tableAt(entry.tdef_page());
+        if (!table.ok()) continue;
+        std::optional<jet::RowId> first;
+        const auto values = SomeValues(*table.value(), first);
+        if (!db.beginStatement().ok()) return;
+        base::Status written = table.value()->insert(values);
+        if (written.ok() && first) written = table.value()->update(*first, values);
+        if (written.ok() && first) written = table.value()->remove(*first);
+        if (written.ok()) {
+            (void)db.commitStatement();
+        } else {
+            db.abandonStatement();
+        }
+    }
+}
+
+std::unique_ptr<jet::Database> OpenInput(jet::ByteView input) {
+    for (std::u16string_view password : {u"", u"password"}) {
+        jet::Bytes bytes = input.copy();
+        bytes.resize(((bytes.size() + jet::layout::kPageSize - 1) / jet::layout::kPageSize) * jet::layout::kPageSize);
+        auto db = jet::Database::Open(std::make_unique<jet::MemFile>(std::move(bytes)), password);
+        if (db.ok()) return std::move(db.value());
+    }
+    return nullptr;
+}
+
+// One of three uses per input, chosen by its length, so each run stays short.
+void FuzzFile(jet::ByteView input) {
+    auto db = OpenInput(input);
+    if (!db) return;
+    switch (input.size() % 3) {
+        case 0: ReadEverything(*db); break;
+        case 1: (void)jet::CompactInto(*db, u""); break;
+        default:
+            WriteSomething(*db);
+            ReadEverything(*db);
+            break;
+    }
 }
 
 void FuzzParsers(jet::ByteView input) {
@@ -57,6 +118,7 @@ void FuzzParsers(jet::ByteView input) {
         const std::size_t length = (page_row >> 16) % (input.size() - start + 1);
         return input.sub(start, length);
     });
+    (void)jet::DecodeInlineMap(input);
     if (input.size() >= jet::layout::kPageSize) {
         const jet::ByteView page = input.sub(0, jet::layout::kPageSize);
         (void)jet::ReadSlots(page);
@@ -67,9 +129,8 @@ void FuzzParsers(jet::ByteView input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    const jet::ByteView input(data + 1, size - 1);
-    if (data[0] & 1) {
+    const jet::ByteView input(data, size);
+    if (size >= 3 * jet::layout::kPageSize) {
         FuzzFile(input);
     } else {
         FuzzParsers(input);

@@ -15,6 +15,8 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
 }  // namespace
 
 base::Result<ConnectionKeywords> ParseConnectionText(std::string_view text) {
@@ -86,6 +88,68 @@ std::string ConnectionValue(std::string_view value) {
     }
     braced.push_back('}');
     return braced;
+}
+
+base::Result<ConnectionKeywords> ParseOleDbConnectionText(std::string_view text) {
+    ConnectionKeywords keywords;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t equals = text.find('=', pos);
+        const std::size_t semicolon = text.find(';', pos);
+        if (semicolon < equals || equals == std::string_view::npos) {
+            const std::size_t end = std::min(semicolon, text.size());
+            if (!Trim(text.substr(pos, end - pos)).empty()) {
+                return base::Status::InvalidArgument("connection text: keyword without value");
+            }
+            pos = end + 1;
+            continue;
+        }
+        const std::string_view keyword = Trim(text.substr(pos, equals - pos));
+        if (keyword.empty()) return base::Status::InvalidArgument("connection text: empty keyword");
+        pos = equals + 1;
+        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+        std::string value;
+        if (pos < text.size() && IsQuote(text[pos])) {
+            const char quote = text[pos++];
+            for (;;) {
+                if (pos >= text.size()) return base::Status::InvalidArgument("connection text: unterminated quote");
+                if (text[pos] == quote) {
+                    if (pos + 1 < text.size() && text[pos + 1] == quote) {
+                        value.push_back(quote);
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                value.push_back(text[pos++]);
+            }
+            while (pos < text.size() && IsBlank(text[pos])) ++pos;
+            if (pos < text.size() && text[pos] != ';') {
+                return base::Status::InvalidArgument("connection text: text after a quoted value");
+            }
+        } else {
+            const std::size_t end = std::min(text.find(';', pos), text.size());
+            value.assign(Trim(text.substr(pos, end - pos)));
+            pos = end;
+        }
+        if (pos < text.size()) ++pos;  // the ';'
+        keywords.emplace_back(std::string(keyword), std::move(value));
+    }
+    return keywords;
+}
+
+std::string OleDbConnectionValue(std::string_view value) {
+    const bool needs_quotes = value.find(';') != std::string_view::npos ||
+                              (!value.empty() && (IsQuote(value.front()) || IsBlank(value.front()) || IsBlank(value.back())));
+    if (!needs_quotes) return std::string(value);
+    std::string quoted = "\"";
+    for (const char c : value) {
+        quoted.push_back(c);
+        if (c == '"') quoted.push_back('"');
+    }
+    quoted.push_back('"');
+    return quoted;
 }
 
 }  // namespace jet

@@ -53,5 +53,37 @@ TEST(ConnectionText, AnyValueReadsBackUnchanged) {
     EXPECT_EQ(ConnectionValue("rdx7364"), "rdx7364");  // ordinary values stay as they are
 }
 
+TEST(OleDbConnectionText, ReadsTheCompactionTexts) {
+    const struct {
+        std::string text;
+        Keywords expected;
+    } cases[] = {
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\x\\a.mdb;Jet OLEDB:Database Password=rdx7364",
+         {{"Provider", "Microsoft.Jet.OLEDB.4.0"}, {"Data Source", "C:\\x\\a.mdb"}, {"Jet OLEDB:Database Password", "rdx7364"}}},
+        {" Data Source = a b.mdb ;;", {{"Data Source", "a b.mdb"}}},
+        {"Data Source=\"a;\"\"b\" ;Jet OLEDB:Database Password='it''s'", {{"Data Source", "a;\"b"}, {"Jet OLEDB:Database Password", "it's"}}},
+        {"Data Source=D:\\卡.mdb;x=", {{"Data Source", "D:\\卡.mdb"}, {"x", ""}}},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParseOleDbConnectionText(c.text);
+        ASSERT_TRUE(parsed.ok()) << c.text;
+        EXPECT_EQ(parsed.value(), c.expected) << c.text;
+    }
+    for (const char* text : {"Data Source", "=a", "Data Source=\"a", "Data Source=\"a\"b;"}) {
+        EXPECT_FALSE(ParseOleDbConnectionText(text).ok()) << text;
+    }
+}
+
+TEST(OleDbConnectionText, AnyValueReadsBackUnchanged) {
+    for (const char* value : {"", "plain", "a;Data Source=x", "\"q", "'q", " lead", "trail ", "a\"b", "C:\\a;b\\卡.mdb"}) {
+        const std::string text = "Data Source=" + OleDbConnectionValue(value) + ";Jet OLEDB:Database Password=after";
+        const auto parsed = ParseOleDbConnectionText(text);
+        ASSERT_TRUE(parsed.ok()) << text;
+        EXPECT_EQ(FindKeyword(parsed.value(), "data source"), value) << text;
+        EXPECT_EQ(FindKeyword(parsed.value(), "Jet OLEDB:Database Password"), "after") << text;
+    }
+    EXPECT_EQ(OleDbConnectionValue("C:\\run\\orbelsoft1.mdb"), "C:\\run\\orbelsoft1.mdb");
+}
+
 }  // namespace
 }  // namespace jet

@@ -1,5 +1,6 @@
 #include "jet/data_page.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace jet {
@@ -47,7 +48,8 @@ base::Result<Slot> ReadSlot(ByteView page, std::uint8_t row) {
     const std::uint16_t raw = page.u16(SlotPosition(row));
     const std::size_t start = raw & d::kSlotOffsetMask;
     const std::size_t end = row == 0 ? layout::kPageSize : (page.u16(SlotPosition(row - 1u)) & d::kSlotOffsetMask);
-    if (start < SlotPosition(count) || start > end) {
+    // The row ends where the previous one starts, which a damaged page may put past its end.
+    if (start < SlotPosition(count) || start > end || end > layout::kPageSize) {
         return base::Status::Corrupt("row " + std::to_string(row) + " has a bad offset");
     }
     return Slot{raw, static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)};
@@ -77,7 +79,10 @@ std::optional<std::uint8_t> AppendRow(std::span<std::uint8_t> page, ByteView row
     const ByteView view(page);
     const std::size_t count = view.u16(d::kRowCount);
     if (count >= d::kMaxRows || DataPageFreeSpace(view) < row.size() + d::kSlotSize) return std::nullopt;
-    const std::size_t top = count == 0 ? layout::kPageSize : (view.u16(SlotPosition(count - 1)) & d::kSlotOffsetMask);
+    // Below the lowest row, not below the last slot's: in a damaged page the last
+    // slot may point anywhere, even past the page.
+    std::size_t top = layout::kPageSize;
+    for (std::size_t i = 0; i < count; ++i) top = std::min<std::size_t>(top, view.u16(SlotPosition(i)) & d::kSlotOffsetMask);
     const std::size_t start = top - row.size();
     if (!row.empty()) std::memcpy(page.data() + start, row.data(), row.size());
     PutU16(page, SlotPosition(count), static_cast<std::uint16_t>(start | flags));

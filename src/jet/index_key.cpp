@@ -28,11 +28,21 @@ constexpr std::uint8_t kTextEnd = 0x01;
 constexpr std::uint8_t kKeyEnd = 0x00;
 constexpr std::size_t kMaxKeyChars = 255;
 
+// A column's sort order: u16 LCID, u8 sort id, u8 version (see layout::tdef).
+constexpr std::uint32_t kSortLcidMask = 0xFFFF;
+constexpr std::uint32_t kGeneralLcid = 0x0409;
+constexpr int kSortVersionShift = 24;
+constexpr std::uint32_t kGeneralLegacyVersion = 0;
+
 void AppendBigEndian(Bytes& out, std::uint64_t v, std::size_t bytes) {
     for (std::size_t i = bytes; i-- > 0;) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 }  // namespace
+
+bool IsGeneralLegacySortOrder(std::uint32_t sort_order) {
+    return (sort_order & kSortLcidMask) == kGeneralLcid && (sort_order >> kSortVersionShift) == kGeneralLegacyVersion;
+}
 
 base::Result<Bytes> EncodeTextKey(std::u16string_view text) {
     if (text.size() > kMaxKeyChars) text = text.substr(0, kMaxKeyChars);
@@ -75,6 +85,11 @@ base::Result<Bytes> EncodeIndexKey(const TableDef& def, const RealIndexDef& inde
                 break;
             case ty::kText:
             case ty::kMemo: {
+                // Other sort orders key text by other rules; a key built by ours would
+                // be misplaced, so such an index cannot be maintained.
+                if (!IsGeneralLegacySortOrder(c.sort_order)) {
+                    return base::Status::Unsupported("text index under a sort order the engine has no keys for");
+                }
                 auto text = EncodeTextKey(std::get<std::u16string>(v));
                 if (!text.ok()) return text.status();
                 body = std::move(text.value());

@@ -14,6 +14,10 @@
 
 namespace jet {
 
+// Whether a text column's sort order is the one whose keys EncodeTextKey builds:
+// General, in its original (legacy) version.
+bool IsGeneralLegacySortOrder(std::uint32_t sort_order);
+
 [[nodiscard]] base::Result<Bytes> EncodeTextKey(std::u16string_view text);
 
 // The key of one row for `index`; `values` in TableDef::byId() order.

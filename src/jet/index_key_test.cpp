@@ -52,5 +52,17 @@ TEST(IndexKey, RefusesTextItHasNoCodesFor) {
     }
 }
 
+// Keys under another sort order follow other rules; an index under one cannot be
+// maintained, whatever the text.
+TEST(IndexKey, RefusesTextUnderSortOrdersItHasNoKeysFor) {
+    for (const std::uint32_t sort_order : {0x01000409u, 0x00000804u, 0x00000407u}) {
+        TableDef def = OneColumn(layout::type::kText);
+        def.columns[0].sort_order = sort_order;
+        EXPECT_EQ(EncodeIndexKey(def, def.real_indexes[0], {Value(u"abc")}).status().code(), base::StatusCode::Unsupported)
+            << std::hex << sort_order;
+        EXPECT_TRUE(EncodeIndexKey(def, def.real_indexes[0], {Value()}).ok());  // null keys need no text rules
+    }
+}
+
 }  // namespace
 }  // namespace jet

@@ -52,7 +52,14 @@ base::Result<IndexPage> LoadIndexPage(Pager& pager, std::uint32_t number) {
     return DecodeIndexPage(view.value());
 }
 
+// Pages Access wrote with prefix compression may hold more entries than fit once
+// written out whole, as this engine writes them; such a change is refused.
+base::Status TooFullUncompressed() {
+    return base::Status::Unsupported("index page holds more than fits without prefix compression");
+}
+
 base::Status StoreIndexPage(Pager& pager, std::uint32_t number, const IndexPage& page) {
+    if (EntryBytes(page.entries) > ix::kEntryArea) return TooFullUncompressed();
     auto target = pager.mutablePage(number);
     if (!target.ok()) return target.status();
     BASE_CHECK(EncodeIndexPage(page, target.value()));
@@ -117,6 +124,17 @@ base::Status InsertAt(const IndexWriteContext& ctx, std::vector<std::uint32_t>& 
     const std::size_t count = page.entries.size();
     std::size_t keep_from = count / 2;
     if (!node && inserted_at == count - 1) keep_from = count - 1;  // appending: leave the full page full
+    const auto fits = [&](std::size_t from) {
+        std::size_t upper = 0;
+        for (std::size_t i = from; i < count; ++i) upper += page.entries[i].size();
+        return from > 0 && from < count && upper <= ix::kEntryArea && EntryBytes(page.entries) - upper <= ix::kEntryArea;
+    };
+    if (!fits(keep_from)) {
+        // Only pages that were prefix-compressed get here: split where both halves fit.
+        keep_from = 1;
+        while (keep_from < count && !fits(keep_from)) ++keep_from;
+        if (keep_from == count) return TooFullUncompressed();
+    }
     auto new_page = NewIndexPage(ctx);
     if (!new_page.ok()) return new_page.status();
     IndexPage lower;

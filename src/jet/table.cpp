@@ -39,6 +39,17 @@ Bytes PadRow(Bytes row, std::size_t size, bool has_variable_section, std::size_t
     return row;
 }
 
+// An ignore-nulls index holds no entry for a row whose key columns are all null.
+bool HasEntry(const RealIndexDef& index, const std::vector<const ColumnDef*>& columns, const std::vector<Value>& values) {
+    if (!index.ignoreNulls()) return true;
+    return !std::all_of(index.columns.begin(), index.columns.end(), [&](const IndexColumn& ic) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i]->id == ic.column_id) return IsNull(values[i]);
+        }
+        return true;
+    });
+}
+
 }  // namespace
 
 Table::Table(Pager& pager, std::uint32_t global_free_map, std::uint32_t tdef_page, std::vector<ColumnInfo> columns)
@@ -200,7 +211,8 @@ base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& gi
     if (!pager_.inStatement()) return NotInStatement();
     auto def = definition();
     if (!def.ok()) return def.status();
-    const auto columns = def->byId();
+    // Points into `def`: taken again whenever `def` is re-read.
+    auto columns = def->byId();
     if (given.size() != columns.size()) return base::Status::InvalidArgument("one value per column expected");
 
     std::vector<Value> values(columns.size());
@@ -239,14 +251,7 @@ base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& gi
     if (!id.ok()) return id.status();
     for (std::size_t r = 0; r < def->real_indexes.size(); ++r) {
         const auto& index = def->real_indexes[r];
-        if (index.ignoreNulls() && std::all_of(index.columns.begin(), index.columns.end(), [&](const IndexColumn& ic) {
-                for (std::size_t i = 0; i < columns.size(); ++i) {
-                    if (columns[i]->id == ic.column_id) return IsNull(values[i]);
-                }
-                return true;
-            })) {
-            continue;
-        }
+        if (!HasEntry(index, columns, values)) continue;
         auto added = IndexInsert({pager_, global_free_map_, page_, r, def.value()}, keys[r], id.value());
         if (!added.ok()) return added.status();
         if (added.value()) BASE_RETURN_IF_ERROR(setCounter(UniqueCountOffset(r), index.unique_count + 1));
@@ -254,6 +259,7 @@ base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& gi
         auto reread = definition();
         if (!reread.ok()) return reread.status();
         def = std::move(reread);
+        columns = def->byId();
     }
     BASE_RETURN_IF_ERROR(setCounter(t::kRowCount, def->row_count + 1));
     if (last_auto != def->last_auto_number) BASE_RETURN_IF_ERROR(setCounter(t::kLastAutoNumber, last_auto));
@@ -337,12 +343,23 @@ base::Status Table::update(RowId row, const std::vector<std::optional<Value>>& g
         OverwriteRow(home.value(), slot.value(), pointer);
         AddSlotFlags(home.value(), row.row, d::kSlotPointer);
     }
+    // Which rows each index holds an entry for, decided before `def` is re-read below.
+    std::vector<std::pair<bool, bool>> entries;  // (old row has one, new row has one)
+    for (const auto& index : def->real_indexes) {
+        entries.emplace_back(HasEntry(index, columns, old_values.value()), HasEntry(index, columns, values));
+    }
     for (std::size_t r = 0; r < def->real_indexes.size(); ++r) {
         if (old_keys[r] == new_keys[r]) continue;
-        BASE_RETURN_IF_ERROR(IndexRemove({pager_, global_free_map_, page_, r, def.value()}, old_keys[r], row));
-        auto added = IndexInsert({pager_, global_free_map_, page_, r, def.value()}, new_keys[r], row);
-        if (!added.ok()) return added.status();
-        if (added.value()) BASE_RETURN_IF_ERROR(setCounter(UniqueCountOffset(r), def->real_indexes[r].unique_count + 1));
+        if (entries[r].first) {
+            BASE_RETURN_IF_ERROR(IndexRemove({pager_, global_free_map_, page_, r, def.value()}, old_keys[r], row));
+        }
+        if (entries[r].second) {
+            auto added = IndexInsert({pager_, global_free_map_, page_, r, def.value()}, new_keys[r], row);
+            if (!added.ok()) return added.status();
+            if (added.value()) {
+                BASE_RETURN_IF_ERROR(setCounter(UniqueCountOffset(r), def->real_indexes[r].unique_count + 1));
+            }
+        }
         auto reread = definition();
         if (!reread.ok()) return reread.status();
         def = std::move(reread);
@@ -358,12 +375,12 @@ base::Status Table::remove(RowId row) {
     if (!at.ok()) return at.status();
     auto values = decode(def.value(), at->bytes);
     if (!values.ok()) return values.status();
+    const auto columns = def->byId();
     for (std::size_t r = 0; r < def->real_indexes.size(); ++r) {
         auto key = EncodeIndexKey(def.value(), def->real_indexes[r], values.value());
         if (!key.ok()) return key.status();
-        base::Status removed = IndexRemove({pager_, global_free_map_, page_, r, def.value()}, key.value(), row);
-        // An ignore-nulls index holds no entry for an all-null key.
-        if (!removed.ok() && !def->real_indexes[r].ignoreNulls()) return removed;
+        if (!HasEntry(def->real_indexes[r], columns, values.value())) continue;
+        BASE_RETURN_IF_ERROR(IndexRemove({pager_, global_free_map_, page_, r, def.value()}, key.value(), row));
     }
     if (at->moved) {
         auto target = pager_.mutablePage(at->data.page);

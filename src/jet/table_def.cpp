@@ -78,6 +78,8 @@ ColumnType ToColumnType(std::uint8_t code) {
 }
 
 base::Result<Bytes> LoadTableDefBuffer(Pager& pager, std::uint32_t page) {
+    // Page 0 is the header; as a chain's start it would also end the chain at once.
+    if (page == 0) return base::Status::Corrupt("a table definition named at page 0");
     Bytes buffer;
     std::set<std::uint32_t> visited;
     std::uint32_t current = page;

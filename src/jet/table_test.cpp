@@ -6,9 +6,11 @@
 
 #include "jet/check.h"
 #include "jet/database.h"
+#include "jet/index_tree.h"
 #include "jet/layout.h"
 #include "jet/row.h"
 #include "jet/template_builder.h"
+#include "jet/testing/fixtures.h"
 
 namespace jet {
 namespace {
@@ -205,6 +207,89 @@ TEST_F(CardTableTest, ThousandsOfRowsSplitTheIndexAndStayConsistent) {
     }).ok());
     EXPECT_EQ(Rows().size(), 2000u);
     ExpectClean();
+}
+
+// A table Access made with several indexes, ignore-nulls ones among them: the
+// definition re-read after each index insert left the column list dangling, and
+// updates and deletes of rows with all-null keys expected entries such an index
+// never holds.
+TEST(AccessTable, RowsWithAndWithoutNullKeysKeepEveryIndexRight) {
+    const auto dir = testing::FixtureDir();
+    if (!dir) GTEST_SKIP() << "no Jet 4 sample files";
+    auto file = OpenDiskFile((*dir / "testIndexPropertiesV2000.mdb").string(), OpenMode::ReadOnly);
+    ASSERT_TRUE(file.ok());
+    const std::uint64_t size = file.value()->size().value();
+    Bytes bytes(size);
+    ASSERT_TRUE(file.value()->read(0, bytes).ok());
+    auto db = Database::Open(std::make_unique<MemFile>(std::move(bytes)), u"");
+    ASSERT_TRUE(db.ok());
+    auto* table = static_cast<Table*>(db.value()->table("TableIgnoreNulls2").value());
+    ASSERT_TRUE(db.value()->beginStatement().ok());
+    auto with_keys = table->insertRow({Value(u"r1"), Value(u"d1"), Value(std::int64_t{11})});
+    auto null_keys = table->insertRow({Value(u"r2"), Value(), Value()});
+    ASSERT_TRUE(with_keys.ok()) << with_keys.status().message();
+    ASSERT_TRUE(null_keys.ok()) << null_keys.status().message();
+    EXPECT_TRUE(table->update(null_keys.value(), {std::nullopt, Value(u"d2"), Value(std::int64_t{12})}).ok());
+    EXPECT_TRUE(table->update(with_keys.value(), {std::nullopt, Value(), Value()}).ok());
+    EXPECT_TRUE(table->remove(with_keys.value()).ok());
+    ASSERT_TRUE(db.value()->commitStatement().ok());
+    const auto report = CheckDatabase(*db.value());
+    EXPECT_TRUE(report.ok()) << report.problems.front();
+}
+
+// Access writes index pages with prefix compression, so a leaf may hold more entries
+// than fit once written out whole. Changing such a leaf is refused (the statement
+// fails and nothing is written); it used to stop the program. Inserts that split it
+// where both halves fit still work.
+TEST(AccessTable, ALeafThatOnlyFitsCompressedIsSplitOrRefusedNeverOverfilled) {
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"").value()), u"");
+    ASSERT_TRUE(db.ok());
+    auto* table = static_cast<Table*>(db.value()->table("mb_data").value());
+    std::vector<RowId> rows;
+    ASSERT_TRUE(db.value()->beginStatement().ok());
+    for (int i = 0; i < 600; ++i) {
+        rows.push_back(table->insertRow({std::nullopt, Value(u"t"), Value(u"a"), Value(), Value(), Value(), Value()}).value());
+    }
+    ASSERT_TRUE(db.value()->commitStatement().ok());
+
+    // Every entry of the ID index in one leaf at the root, compressed as Access would:
+    // the keys of IDs below 65536 share their first three bytes.
+    const TableDef def = table->definition().value();
+    const std::uint32_t root = def.real_indexes[0].root_page;
+    auto entries = ReadLeafEntries(db.value()->pager(), root);
+    ASSERT_TRUE(entries.ok());
+    constexpr std::size_t kPrefix = 3;
+    ASSERT_TRUE(db.value()->beginStatement().ok());
+    auto page = db.value()->pager().mutablePage(root).value();
+    std::fill(page.begin(), page.end(), 0);
+    page[layout::kPageTypeOffset] = layout::kPageTypeIndexLeaf;
+    page[layout::kPageMarkerOffset] = layout::kPageMarker;
+    PutU32(page, layout::index::kOwner, def.page);
+    PutU16(page, layout::index::kPrefixLength, kPrefix);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+        const Bytes& e = entries.value()[i];
+        const std::size_t skip = i == 0 ? 0 : kPrefix;
+        std::copy(e.begin() + static_cast<std::ptrdiff_t>(skip), e.end(), page.begin() + layout::index::kEntries + at);
+        at += e.size() - skip;
+        page[layout::index::kEntryBitmap + at / 8] |= static_cast<std::uint8_t>(1u << (at % 8));
+    }
+    ASSERT_LE(at, layout::index::kEntryArea);
+    ASSERT_TRUE(db.value()->commitStatement().ok());
+    ASSERT_GT(entries->size() * entries->front().size(), layout::index::kEntryArea);
+
+    // Removing an entry leaves a page too full to write out whole: refused.
+    ASSERT_TRUE(db.value()->beginStatement().ok());
+    EXPECT_EQ(table->remove(rows[10]).code(), base::StatusCode::Unsupported);
+    db.value()->abandonStatement();
+    // Appending splits it where both halves fit.
+    ASSERT_TRUE(db.value()->beginStatement().ok());
+    ASSERT_TRUE(table->insert({std::nullopt, Value(u"t"), Value(u"b"), Value(), Value(), Value(), Value()}).ok());
+    ASSERT_TRUE(db.value()->commitStatement().ok());
+    auto after = ReadLeafEntries(db.value()->pager(), table->definition().value().real_indexes[0].root_page);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after->size(), entries->size() + 1);
+    EXPECT_TRUE(std::is_sorted(after->begin(), after->end()));
 }
 
 }  // namespace

@@ -140,6 +140,12 @@ base::Status SetUsageMapBit(Pager& pager, std::uint32_t global_free_map, std::ui
             // The global map may count pages beyond the old end as free; this one is taken.
             BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, global_free_map, bitmap_page, false));
         }
+        auto existing = pager.page(bitmap_page);
+        if (!existing.ok()) return existing.status();
+        // A damaged map could name any page; setting bits there would damage it too.
+        if (existing->u8(layout::kPageTypeOffset) != layout::kPageTypeMapBitmap) {
+            return base::Status::Corrupt("usage map bitmap page has the wrong type");
+        }
         auto target = pager.mutablePage(bitmap_page);
         if (!target.ok()) return target.status();
         std::uint8_t& b = target.value()[um::kBitmapPageData + bit / 8];

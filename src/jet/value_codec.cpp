@@ -132,7 +132,8 @@ base::Status CheckValue(const ColumnDef& c, const Value& v) {
         case ty::kText: {
             auto* t = std::get_if<std::u16string>(&v);
             if (t == nullptr) return Invalid(c, "not a text");
-            if (c.fixed()) return Invalid(c, "fixed-length text is not writable");
+            // A limit of this engine, not of the value.
+            if (c.fixed()) return base::Status::Unsupported("column " + ToUtf8(c.name) + ": fixed-length text is not writable");
             if (t->size() > c.length / 2u) return Invalid(c, "text longer than the column");
             return base::Status::Ok();
         }
@@ -184,6 +185,10 @@ base::Result<FieldBytes> EncodeInlineValue(const ColumnDef& c, const Value& v) {
         case ty::kText: out = EncodeText(std::get<std::u16string>(v), c.compressible()); break;
         case ty::kBinary: case ty::kGuid: out = std::get<Bytes>(v); break;
         default: BASE_CHECK(false);
+    }
+    // A damaged definition may give a fixed column a length its type does not have.
+    if (c.fixed() && out.size() != c.length) {
+        return base::Status::Corrupt("column " + ToUtf8(c.name) + " has a length that does not fit its type");
     }
     return FieldBytes{true, std::move(out)};
 }

@@ -1,6 +1,7 @@
 // jetdb: a command-line tool over the Jet 4 engine, for users and tests.
 //   jetdb [--password PW] FILE tables | schema | dump TABLE | check
 //   jetdb [--password PW] FILE create
+//   jetdb [--password PW] FILE compact      (in place, as the maintenance window does)
 //   jetdb [--password PW] FILE sql "STATEMENT" [VALUE...]
 // Statement values: int:N for an integer, null: for NULL, text:T or anything else a text.
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "jet/statement_executor.h"
 #include "jet/template_builder.h"
 #include "jet/value_codec.h"
+#include "ui/dbtool/database_maintenance.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ const char* TypeName(jet::ColumnType type) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: jetdb [--password PW] FILE COMMAND\n"
-                 "commands: create | tables | schema | dump TABLE | check | sql STATEMENT [VALUE...]\n"
+                 "commands: create | compact | tables | schema | dump TABLE | check | sql STATEMENT [VALUE...]\n"
                  "values: int:N, null:, text:T (or plain T)\n");
     return 2;
 }
@@ -135,6 +137,18 @@ int main(int argc, char** argv) {
         base::Status written = file.value()->write(0, bytes.value());
         if (written.ok()) written = file.value()->flush();
         return written.ok() ? 0 : Fail(written);
+    }
+
+    if (command == "compact") {
+        const auto files = dbtool::SystemMaintenanceFiles();
+        dbtool::DatabaseMaintenance maintenance(*files, dbtool::JetCompactEngine());
+        const auto result = maintenance.compactFile(path, Cp936(password), !password.empty());
+        if (result.outcome == dbtool::CompactOutcome::Compacted) {
+            std::cout << "ok\n";
+            return 0;
+        }
+        std::fprintf(stderr, "jetdb: %s\n", result.error.c_str());
+        return 1;
     }
 
     auto file = jet::OpenDiskFile(path, command == "check" || command == "tables" || command == "schema" || command == "dump"

@@ -1,0 +1,164 @@
+#include "jet/compaction.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "base/codepage936.h"
+#include "jet/check.h"
+#include "jet/connection_text.h"
+#include "jet/names.h"
+#include "jet/table.h"
+#include "jet/template_builder.h"
+
+namespace jet {
+namespace {
+
+constexpr std::string_view kProvider = "Microsoft.Jet.OLEDB.4.0";
+constexpr std::string_view kProviderKeyword = "Provider";
+constexpr std::string_view kSourceKeyword = "Data Source";
+constexpr std::string_view kPasswordKeyword = "Jet OLEDB:Database Password";
+constexpr const char* kCardTables[] = {"mb_data", "mb_types"};
+
+std::filesystem::path NativePath(const std::string& utf8) { return std::u8string(utf8.begin(), utf8.end()); }
+
+struct Endpoint {
+    std::string path;
+    std::string password;  // code page 936
+};
+
+base::Result<Endpoint> ReadEndpoint(std::string_view text, const char* role) {
+    auto keywords = ParseOleDbConnectionText(text);
+    if (!keywords.ok()) return base::Status::InvalidArgument(std::string(role) + ": " + keywords.status().message());
+    const auto provider = FindKeyword(keywords.value(), kProviderKeyword);
+    if (provider && !SameName(*provider, kProvider)) {
+        return base::Status::Unsupported(std::string(role) + ": provider " + *provider + " is not this engine");
+    }
+    const auto path = FindKeyword(keywords.value(), kSourceKeyword);
+    if (!path || path->empty()) return base::Status::InvalidArgument(std::string(role) + ": no Data Source");
+    return Endpoint{*path, FindKeyword(keywords.value(), kPasswordKeyword).value_or(std::string())};
+}
+
+bool SameColumns(const std::vector<ColumnInfo>& a, const std::vector<ColumnInfo>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!SameName(a[i].name, b[i].name) || a[i].type != b[i].type || a[i].max_length != b[i].max_length ||
+            a[i].auto_number != b[i].auto_number) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The source's card tables in the order of kCardTables, or why it is no card database.
+base::Result<std::vector<Table*>> CardTables(Database& source, Database& target) {
+    auto user = source.userTables();
+    if (!user.ok()) return user.status();
+    std::vector<Table*> tables;
+    for (const char* name : kCardTables) {
+        std::optional<std::uint32_t> page;
+        for (const auto& entry : user.value()) {
+            if (NameEquals(entry.name, name)) page = entry.tdef_page();
+        }
+        if (!page) return base::Status::Unsupported(std::string("not a card database: no table ") + name);
+        auto table = source.tableAt(*page);
+        if (!table.ok()) return table.status();
+        auto model = target.table(name);
+        if (!model.ok()) return model.status();
+        if (!SameColumns(table.value()->columns(), model.value()->columns())) {
+            return base::Status::Unsupported(std::string("not a card database: table ") + name + " has other columns");
+        }
+        tables.push_back(table.value());
+    }
+    if (user->size() != tables.size()) return base::Status::Unsupported("not a card database: it holds other tables");
+    return tables;
+}
+
+base::Status CopyRows(Table& from, TableAccess& to) {
+    base::Status inserted;
+    base::Status scanned = from.scan([&](RowId, const std::vector<Value>& values) {
+        inserted = to.insert(std::vector<std::optional<Value>>(values.begin(), values.end()));
+        return inserted.ok();
+    });
+    BASE_RETURN_IF_ERROR(scanned);
+    return inserted;
+}
+
+base::Status WriteTarget(const CompactionFiles& files, const std::string& path, const Bytes& bytes) {
+    auto file = files.create_target(path);
+    if (!file.ok()) return file.status();
+    base::Status written = file.value()->write(0, bytes);
+    if (written.ok()) written = file.value()->flush();
+    file.value().reset();
+    if (!written.ok()) files.remove(path);
+    return written;
+}
+
+}  // namespace
+
+base::Result<Bytes> CompactInto(Database& source, std::u16string_view target_password) {
+    auto fresh = BuildTemplate(target_password);
+    if (!fresh.ok()) return fresh.status();
+    auto file = std::make_unique<MemFile>(std::move(fresh.value()));
+    MemFile* bytes = file.get();
+    auto target = Database::Open(std::move(file), target_password);
+    if (!target.ok()) return target.status();
+    Database& db = *target.value();
+
+    auto tables = CardTables(source, db);
+    if (!tables.ok()) return tables.status();
+    BASE_RETURN_IF_ERROR(db.beginStatement());
+    for (std::size_t i = 0; i < tables->size(); ++i) {
+        auto to = db.table(kCardTables[i]);
+        base::Status copied = to.ok() ? CopyRows(*tables.value()[i], *to.value()) : to.status();
+        if (!copied.ok()) {
+            db.abandonStatement();
+            return copied;
+        }
+    }
+    BASE_RETURN_IF_ERROR(db.commitStatement());
+    // The copy is a new file: nothing of it may be doubtful.
+    const CheckReport report = CheckDatabase(db);
+    if (!report.ok()) return base::Status::Corrupt("the compacted file fails its check: " + report.problems.front());
+    return bytes->contents();
+}
+
+CompactionFiles DiskCompactionFiles() {
+    CompactionFiles files;
+    files.open_source = [](const std::string& path) { return OpenDiskFile(path, OpenMode::ReadOnly); };
+    files.create_target = [](const std::string& path) -> base::Result<std::unique_ptr<File>> {
+        std::error_code error;
+        if (std::filesystem::exists(NativePath(path), error) || error) {
+            return base::Status::InvalidArgument("the target " + path + " exists already");
+        }
+        return OpenDiskFile(path, OpenMode::CreateOrTruncate);
+    };
+    files.remove = [](const std::string& path) {
+        std::error_code ignored;
+        std::filesystem::remove(NativePath(path), ignored);
+    };
+    return files;
+}
+
+base::Status CompactDatabase(std::string_view source_text, std::string_view target_text) {
+    return CompactDatabase(source_text, target_text, DiskCompactionFiles());
+}
+
+base::Status CompactDatabase(std::string_view source_text, std::string_view target_text,
+                             const CompactionFiles& files) {
+    auto source = ReadEndpoint(source_text, "source");
+    if (!source.ok()) return source.status();
+    auto target = ReadEndpoint(target_text, "target");
+    if (!target.ok()) return target.status();
+
+    auto file = files.open_source(source->path);
+    if (!file.ok()) return file.status();
+    auto db = Database::Open(std::move(file.value()), base::cp936::ToUtf16(source->password));
+    if (!db.ok()) return db.status();
+    auto compacted = CompactInto(*db.value(), base::cp936::ToUtf16(target->password));
+    if (!compacted.ok()) return compacted.status();
+    return WriteTarget(files, target->path, compacted.value());
+}
+
+}  // namespace jet

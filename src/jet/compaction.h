@@ -1,0 +1,45 @@
+// Compaction: the card tables of a database copied into a fresh file made from the
+// template, so free pages, deleted rows, moved-row pointers and stale index entries
+// are left behind. Every row keeps its values byte for byte, its ID included, in the
+// source's store order; each AutoNumber counter continues after the largest ID.
+// A source whose user tables are not exactly the two card tables, column for column,
+// is refused: copying it into the template would lose data. The source is only read.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/status.h"
+#include "jet/bytes.h"
+#include "jet/database.h"
+#include "jet/file.h"
+
+namespace jet {
+
+// The whole compacted file, carrying `target_password` (empty: none). Fails with
+// Unsupported for a source that is not a card database, or with the read error of a
+// damaged one.
+[[nodiscard]] base::Result<Bytes> CompactInto(Database& source, std::u16string_view target_password);
+
+// The file layer a compaction works through; tests put faulty files behind it.
+struct CompactionFiles {
+    std::function<base::Result<std::unique_ptr<File>>(const std::string& path)> open_source;  // read-only
+    // Creates a file that must not exist yet.
+    std::function<base::Result<std::unique_ptr<File>>(const std::string& path)> create_target;
+    std::function<void(const std::string& path)> remove;
+};
+
+// Real files; paths are UTF-8.
+CompactionFiles DiskCompactionFiles();
+
+// The engine's compaction object: `source_text` and `target_text` are OLE DB texts
+// ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=...;Jet OLEDB:Database
+// Password=..."; texts in code page 936, paths UTF-8). The target file must not
+// exist. On failure the status message is the error text and no target is left.
+[[nodiscard]] base::Status CompactDatabase(std::string_view source_text, std::string_view target_text);
+[[nodiscard]] base::Status CompactDatabase(std::string_view source_text, std::string_view target_text,
+                                           const CompactionFiles& files);
+
+}  // namespace jet

@@ -1,0 +1,87 @@
+#include "ui/dbtool/database_maintenance.h"
+
+#include <cstdio>
+
+#include "jet/compaction.h"
+#include "jet/connection_text.h"
+
+namespace dbtool {
+namespace {
+
+constexpr char kProviderPrefix[] = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
+constexpr char kPasswordKeyword[] = ";Jet OLEDB:Database Password=";
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr char kReplacementSuffix[] = ".replacing";
+// Bounds the search for a free temporary name: a folder holding this many of ours
+// is broken, not busy.
+constexpr int kMaxTemporaryNames = 100000;
+
+std::uint32_t NextProcessNumber() {
+    static std::uint32_t counter = 0;
+    return counter++;
+}
+
+}  // namespace
+
+std::string CompactionConnectionText(const std::string& path, const std::string* password) {
+    // Quoting keeps a ";" in a path or password from ending the value or adding keywords.
+    std::string text = kProviderPrefix + jet::OleDbConnectionValue(path);
+    if (password != nullptr) text += kPasswordKeyword + jet::OleDbConnectionValue(*password);
+    return text;
+}
+
+CompactEngine JetCompactEngine() {
+    return [](const std::string& source_text, const std::string& target_text) {
+        const base::Status status = jet::CompactDatabase(source_text, target_text);
+        if (status.ok()) return std::string();
+        return status.message().empty() ? std::string("compaction failed") : status.message();
+    };
+}
+
+DatabaseMaintenance::DatabaseMaintenance(MaintenanceFiles& files, CompactEngine engine)
+    : files_(files), engine_(std::move(engine)) {}
+
+std::string DatabaseMaintenance::temporaryTarget() {
+    const std::string folder = files_.tempFolder();
+    if (folder.empty()) return {};  // never the current folder instead
+    std::uint32_t number = files_.tickCount() + NextProcessNumber();
+    for (int tries = 0; tries < kMaxTemporaryNames; ++tries, ++number) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(number));
+        std::string path = folder + hex + kTemporarySuffix;
+        if (!files_.exists(path)) return path;
+    }
+    return {};
+}
+
+bool DatabaseMaintenance::replaceFile(const std::string& replacement, const std::string& target) {
+    // The copy lands beside the target first: a rename within one folder is atomic,
+    // a copy over the target is not.
+    const std::string beside = target + kReplacementSuffix;
+    if (!files_.copyAndFlush(replacement, beside) || !files_.renameOver(beside, target)) {
+        files_.removeFile(beside);
+        return false;
+    }
+    return true;
+}
+
+CompactResult DatabaseMaintenance::compactFile(const std::string& database_path, const std::string& password,
+                                               bool source_has_password) {
+    if (!engine_) return {CompactOutcome::NoEngine, {}};
+    const std::string temporary = temporaryTarget();
+    if (temporary.empty()) return {CompactOutcome::EngineFailed, "no temporary folder or no free name in it"};
+    const std::string source_text = CompactionConnectionText(database_path, source_has_password ? &password : nullptr);
+    const std::string target_text = CompactionConnectionText(temporary, password.empty() ? nullptr : &password);
+    const std::string error = engine_(source_text, target_text);
+    if (!error.empty()) {
+        // The name was free before the call, so whatever is there now is the engine's.
+        files_.removeFile(temporary);
+        return {CompactOutcome::EngineFailed, error};
+    }
+    const bool replaced = replaceFile(temporary, database_path);
+    files_.removeFile(temporary);
+    if (!replaced) return {CompactOutcome::ReplaceFailed, "the database file could not be replaced"};
+    return {CompactOutcome::Compacted, {}};
+}
+
+}  // namespace dbtool
