@@ -1,6 +1,7 @@
 // Writers killed for real: a child process (testing/crash_worker.cpp) runs the card
 // workload on a file on disk and is killed at random moments.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ constexpr char16_t kPassword[] = u"secret";
 pid_t Spawn(const std::vector<std::string>& args) {
     const pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // no worker outlives a test that was stopped
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(CRASH_WORKER));
         for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -51,6 +53,19 @@ std::vector<std::string> Lines(const std::string& path) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// False when the worker stopped before it wrote that many lines.
+bool WaitForLines(pid_t worker, const std::string& path, std::size_t count) {
+    while (Lines(path).size() < count) {
+        int status = 0;
+        if (waitpid(worker, &status, WNOHANG) != 0) {
+            ADD_FAILURE() << "worker stopped with " << status;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
 }
 
 struct Command {
@@ -110,13 +125,20 @@ TEST_F(CrashTest, KilledWritersLoseNothingThatReturnedAndLeaveNothingHalfDone) {
         std::filesystem::remove(progress_);
         const pid_t worker = Spawn({"run", path_, std::to_string(seed), std::to_string(model.steps()), progress_});
         ASSERT_GT(worker, 0);
-        // Mostly while it writes; one kill in eight while it opens and rolls back.
-        if (random() % 8 != 0) {
-            for (int wait = 0; wait < 2000 && Lines(progress_).empty(); ++wait) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+        // One kill in eight while it starts, opens and rolls back; the others after a
+        // few statements returned, somewhere within the next one (its time guessed from
+        // theirs, so the kills spread over every phase of a commit however fast the
+        // disk is).
+        const std::uint64_t statements = random() % 8 == 0 ? 0 : 1 + random() % 3;
+        if (statements == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 300000));
+        } else {
+            ASSERT_TRUE(WaitForLines(worker, progress_, 1));
+            const auto opened = std::chrono::steady_clock::now();
+            ASSERT_TRUE(WaitForLines(worker, progress_, 1 + statements));
+            const auto each = (std::chrono::steady_clock::now() - opened) / statements;
+            std::this_thread::sleep_for(each * (random() % 1000) / 700);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 80000));
         Kill(worker);
 
         auto reported = Lines(progress_);
@@ -145,7 +167,6 @@ TEST_F(CrashTest, KilledWritersLoseNothingThatReturnedAndLeaveNothingHalfDone) {
     std::printf("%llu kills, %llu statements returned; the cut-off one whole %llu times, absent %llu times\n",
                 static_cast<unsigned long long>(kills), static_cast<unsigned long long>(model.steps()),
                 static_cast<unsigned long long>(whole), static_cast<unsigned long long>(absent));
-    EXPECT_GT(model.steps(), kills);  // the kills did not all land before the first statement
 
     // The other reader of Access files reads what the engine wrote and rolled back.
     const auto exported = testing::RunCommand("mdb-export '" + path_ + "' mb_data");
