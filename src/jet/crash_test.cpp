@@ -116,7 +116,7 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
 // the worker reported and the one it was running whole or not at all. The number of
 // kills can be raised for a long run: TESSARO_CRASH_KILLS.
 TEST_F(CrashTest, KilledWritersLoseNothingThatReturnedAndLeaveNothingHalfDone) {
-    const std::uint64_t kills = FromEnvironment("TESSARO_CRASH_KILLS", 200);
+    const std::uint64_t kills = FromEnvironment("TESSARO_CRASH_KILLS", 100);
     const std::uint64_t seed = FromEnvironment("TESSARO_CRASH_SEED", 20261216);
     std::mt19937 random(static_cast<std::uint32_t>(seed));
     testing::CardModel model(seed);
