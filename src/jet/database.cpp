@@ -41,8 +41,9 @@ bool NameEquals(std::u16string_view stored, std::string_view name) {
 Database::Database(std::unique_ptr<Pager> pager, DatabaseHeader header)
     : pager_(std::move(pager)), header_(std::move(header)) {}
 
-base::Result<std::unique_ptr<Database>> Database::Open(std::unique_ptr<File> file, std::u16string_view password) {
-    auto pager = Pager::Open(std::move(file));
+base::Result<std::unique_ptr<Database>> Database::Open(std::unique_ptr<File> file, std::u16string_view password,
+                                                       PagerOptions options) {
+    auto pager = Pager::Open(std::move(file), std::move(options));
     if (!pager.ok()) return pager.status();
     auto page0 = pager.value()->page(0);
     if (!page0.ok()) return page0.status();

@@ -31,9 +31,11 @@ struct CatalogEntry {
 
 class Database final : public DatabaseAccess {
 public:
-    // `password` is compared with the stored one when the file has a password.
+    // `password` is compared with the stored one when the file has a password. Files
+    // on disk come through OpenDatabase (open_database.h), which adds the journal.
     [[nodiscard]] static base::Result<std::unique_ptr<Database>> Open(std::unique_ptr<File> file,
-                                                                      std::u16string_view password);
+                                                                      std::u16string_view password,
+                                                                      PagerOptions options = {});
 
     const DatabaseHeader& header() const noexcept { return header_; }
     Pager& pager() noexcept { return *pager_; }

@@ -7,7 +7,9 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -71,8 +73,55 @@ public:
         return ok ? base::Status::Ok() : base::Status::IoError("truncate failed: " + path_);
     }
 
+    base::Status tryLock(std::uint64_t offset, LockKind kind) override {
+#if defined(_WIN32)
+        OVERLAPPED at = Overlapped(offset);
+        const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+        if (LockFileEx(Handle(), flags, 0, 1, 0, &at)) return base::Status::Ok();
+        const DWORD error = GetLastError();
+        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return Busy();
+        return base::Status::IoError("cannot lock " + path_ + " (error " + std::to_string(error) + ")");
+#else
+        // Locks of the open file description: unlike classic record locks they also
+        // conflict within one process, and closing another handle keeps them.
+        struct flock lock = Range(offset, kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK);
+        if (fcntl(fileno(file_), F_OFD_SETLK, &lock) == 0) return base::Status::Ok();
+        if (errno == EAGAIN || errno == EACCES) return Busy();
+        return base::Status::IoError("cannot lock " + path_ + ": " + std::strerror(errno));
+#endif
+    }
+    void unlock(std::uint64_t offset) override {
+#if defined(_WIN32)
+        OVERLAPPED at = Overlapped(offset);
+        UnlockFileEx(Handle(), 0, 1, 0, &at);
+#else
+        struct flock lock = Range(offset, F_UNLCK);
+        fcntl(fileno(file_), F_OFD_SETLK, &lock);
+#endif
+    }
+
 private:
     enum class Direction { Read, Write };
+
+    base::Status Busy() const { return base::Status::Busy(path_ + " is in use by another program"); }
+#if defined(_WIN32)
+    HANDLE Handle() const { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_))); }
+    static OVERLAPPED Overlapped(std::uint64_t offset) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        return at;
+    }
+#else
+    static struct flock Range(std::uint64_t offset, short type) {
+        struct flock lock{};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = static_cast<off_t>(offset);
+        lock.l_len = 1;
+        return lock;
+    }
+#endif
 
     // Reads of successive pages skip the seek: each one costs a system call and
     // drops the stream's buffer. The C library still needs one between a read and a

@@ -1,6 +1,10 @@
 // The engine's only way to the disk: a random-access file of bytes. The stdio
 // implementation serves real files; MemFile holds a database in memory (the template
 // generator and the tests use it). Every call reports failure through Status.
+//
+// Files also carry advisory one-byte locks, which the open path uses to keep writers
+// apart (docs/durability.md). They conflict between processes and between handles of
+// one process. A memory file has no one to share with and grants every lock.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +17,8 @@
 
 namespace jet {
 
+enum class LockKind { Shared, Exclusive };
+
 class File {
 public:
     virtual ~File() = default;
@@ -22,6 +28,14 @@ public:
     [[nodiscard]] virtual base::Result<std::uint64_t> size() = 0;
     [[nodiscard]] virtual base::Status flush() = 0;
     [[nodiscard]] virtual base::Status truncate(std::uint64_t size) = 0;
+
+    // Takes the lock on the byte at `offset` without waiting: Busy while another
+    // handle holds a conflicting one. An exclusive lock needs a file open for writing.
+    [[nodiscard]] virtual base::Status tryLock(std::uint64_t offset, LockKind kind) {
+        (void)offset, (void)kind;
+        return base::Status::Ok();
+    }
+    virtual void unlock(std::uint64_t offset) { (void)offset; }
 };
 
 enum class OpenMode { ReadOnly, ReadWrite, CreateOrTruncate };

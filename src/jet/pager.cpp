@@ -3,15 +3,23 @@
 #include <array>
 #include <cstring>
 
+#include "jet/database_lock.h"
 #include "jet/header.h"
 #include "jet/rc4.h"
 
 namespace jet {
 
-Pager::Pager(std::unique_ptr<File> file, std::uint32_t page_count, std::uint32_t encryption_key)
-    : file_(std::move(file)), page_count_(page_count), committed_page_count_(page_count), key_(encryption_key) {}
+Pager::Pager(std::unique_ptr<File> file, std::uint32_t page_count, std::uint32_t encryption_key,
+             PagerOptions options)
+    : file_(std::move(file)),
+      journal_(std::move(options.journal)),
+      flush_(options.flush),
+      lock_patience_(options.lock_patience),
+      page_count_(page_count),
+      committed_page_count_(page_count),
+      key_(encryption_key) {}
 
-base::Result<std::unique_ptr<Pager>> Pager::Open(std::unique_ptr<File> file) {
+base::Result<std::unique_ptr<Pager>> Pager::Open(std::unique_ptr<File> file, PagerOptions options) {
     auto size = file->size();
     if (!size.ok()) return size.status();
     if (size.value() < layout::kPageSize) return base::Status::Corrupt("file is shorter than one page");
@@ -22,7 +30,7 @@ base::Result<std::unique_ptr<Pager>> Pager::Open(std::unique_ptr<File> file) {
     if (!header.ok()) return header.status();
     // A trailing partial page is ignored: it holds nothing a reader may use.
     const auto pages = static_cast<std::uint32_t>(size.value() / layout::kPageSize);
-    return std::make_unique<Pager>(std::move(file), pages, header->database_key);
+    return std::make_unique<Pager>(std::move(file), pages, header->database_key, std::move(options));
 }
 
 void Pager::crypt(std::uint32_t number, std::span<std::uint8_t> page) const {
@@ -94,30 +102,75 @@ base::Result<std::uint32_t> Pager::appendPage() {
 
 base::Status Pager::begin() {
     BASE_CHECK(!in_statement_);
+    if (broken_) return base::Status::IoError("a failed write could not be undone; reopen the database");
     in_statement_ = true;
     return base::Status::Ok();
 }
 
-base::Status Pager::commit() {
-    BASE_CHECK(in_statement_);
+base::Status Pager::writeJournal() {
+    JournalContents contents;
+    auto length = file_->size();
+    if (!length.ok()) return length.status();
+    contents.old_length = length.value();
+    for (const auto& [number, page] : dirty_) {
+        if (number >= committed_page_count_) break;  // appended: the old length undoes it
+        JournalPage& old = contents.pages.emplace_back();
+        old.number = number;
+        if (auto it = clean_.find(number); it != clean_.end()) {
+            old.bytes = *it->second;
+            crypt(number, old.bytes);
+        } else {
+            BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{number} * layout::kPageSize, old.bytes));
+        }
+    }
+    return journal_->write(contents);
+}
+
+base::Status Pager::writeDirtyPages() {
     Page buffer;
     for (auto& [number, page] : dirty_) {
         buffer = *page;
         crypt(number, buffer);
-        base::Status written = file_->write(std::uint64_t{number} * layout::kPageSize, buffer);
-        if (!written.ok()) {
-            // Pages already written may differ from the cache now; drop the cache.
-            clean_.clear();
+        BASE_RETURN_IF_ERROR(file_->write(std::uint64_t{number} * layout::kPageSize, buffer));
+    }
+    return flush_ ? file_->flush() : base::Status::Ok();
+}
+
+// The order that makes a statement all or nothing: the journal is complete and
+// flushed before the first database byte changes, so a torn journal (its checksum
+// fails) only ever goes with an untouched database; the database is flushed before the
+// journal is invalidated, so a journal that is gone or torn while being zeroed only
+// ever goes with a complete statement. Readers are locked out throughout.
+base::Status Pager::commit() {
+    BASE_CHECK(in_statement_);
+    if (dirty_.empty()) {
+        abandon();
+        return base::Status::Ok();
+    }
+    if (journal_) {
+        base::Status locked = locks::Acquire(*file_, locks::kReaders, LockKind::Exclusive, lock_patience_);
+        if (locked.code() == base::StatusCode::Busy) {
+            locked = base::Status::Busy("another program is reading the database; try again");
+        }
+        if (locked.ok()) locked = writeJournal();
+        if (!locked.ok()) {
+            file_->unlock(locks::kReaders);
             abandon();
-            return written;
+            return locked;
         }
     }
-    base::Status flushed = file_->flush();
-    if (!flushed.ok()) {
+    base::Status written = writeDirtyPages();
+    if (written.ok() && journal_) written = journal_->invalidate();
+    if (!written.ok()) {
+        // Pages already written may differ from the cache now; drop the cache.
         clean_.clear();
+        if (journal_ && !journal_->rollBack(*file_).ok()) broken_ = true;
+        // A broken writer keeps readers out of the half-written file.
+        if (journal_ && !broken_) file_->unlock(locks::kReaders);
         abandon();
-        return flushed;
+        return written;
     }
+    if (journal_) file_->unlock(locks::kReaders);
     for (auto& [number, page] : dirty_) {
         if (auto it = clean_.find(number); it != clean_.end()) {
             *it->second = *page;

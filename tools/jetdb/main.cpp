@@ -13,6 +13,7 @@
 #include "csv_dump.h"
 #include "jet/check.h"
 #include "jet/database.h"
+#include "jet/open_database.h"
 #include "jet/statement_executor.h"
 #include "jet/template_builder.h"
 #include "jet/value_codec.h"
@@ -132,10 +133,7 @@ int main(int argc, char** argv) {
     if (command == "create") {
         auto bytes = jet::BuildTemplate(Widen(password));
         if (!bytes.ok()) return Fail(bytes.status());
-        auto file = jet::OpenDiskFile(path, jet::OpenMode::CreateOrTruncate);
-        if (!file.ok()) return Fail(file.status());
-        base::Status written = file.value()->write(0, bytes.value());
-        if (written.ok()) written = file.value()->flush();
+        base::Status written = jet::WriteNewDatabase(jet::DiskFileSystem(), path, bytes.value());
         return written.ok() ? 0 : Fail(written);
     }
 
@@ -151,11 +149,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto file = jet::OpenDiskFile(path, command == "check" || command == "tables" || command == "schema" || command == "dump"
-                                             ? jet::OpenMode::ReadOnly
-                                             : jet::OpenMode::ReadWrite);
-    if (!file.ok()) return Fail(file.status());
-    auto db = jet::Database::Open(std::move(file.value()), Widen(password));
+    // Readers share the file; a writer has it to itself and rolls back what a writer
+    // cut off left behind (so do readers, when the file may be written).
+    const bool reads_only = command == "check" || command == "tables" || command == "schema" || command == "dump";
+    auto db = jet::OpenDatabase(jet::DiskFileSystem(), path, Widen(password),
+                                {.access = reads_only ? jet::Access::ReadOnly : jet::Access::ReadWrite});
     if (!db.ok()) return Fail(db.status());
 
     if (command == "tables") {

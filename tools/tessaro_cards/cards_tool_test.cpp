@@ -185,6 +185,7 @@ TEST_F(CardsToolTest, CardsRoundTripThroughExportAndImportIntoAFreshDatabase) {
         EXPECT_EQ(store::ContentScrambler::unscramble(after[i].content), store::ContentScrambler::unscramble(before[i].content));
     }
     EXPECT_EQ(copy.loadTypes(), original.loadTypes());
+    copy.close();  // one writer at a time
 
     // Importing again skips every type and account.
     const ToolRun again = tool({"import", path("a.csv")}, "fresh.mdb");

@@ -1,4 +1,5 @@
-// A memory file that fails on purpose: the Nth write, or every flush.
+// A memory file that fails on purpose: the Nth write, every write from the Nth on, or
+// every flush.
 #pragma once
 
 #include "jet/file.h"
@@ -10,6 +11,7 @@ public:
     explicit FaultyFile(Bytes contents) : inner_(std::move(contents)) {}
 
     int fail_write_number = -1;  // 0-based count of writes; -1 never
+    int fail_writes_from = -1;   // likewise, and every later write too
     bool fail_flush = false;
     int writes = 0;
 
@@ -17,7 +19,10 @@ public:
 
     base::Status read(std::uint64_t offset, std::span<std::uint8_t> out) override { return inner_.read(offset, out); }
     base::Status write(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-        if (writes++ == fail_write_number) return base::Status::IoError("injected write failure");
+        const int number = writes++;
+        if (number == fail_write_number || (fail_writes_from >= 0 && number >= fail_writes_from)) {
+            return base::Status::IoError("injected write failure");
+        }
         return inner_.write(offset, data);
     }
     base::Result<std::uint64_t> size() override { return inner_.size(); }

@@ -1,0 +1,150 @@
+// What durable statements cost: committed single-statement inserts and updates per
+// second with the journal and its flushes, against the same with neither (a switch
+// only benchmarks use), on real files; and opening a file that a cut-off statement
+// left with a journal to roll back, against opening a clean one.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "bench_cards.h"
+#include "jet/journal.h"
+#include "jet/open_database.h"
+#include "jet/statement_executor.h"
+#include "jet/template_builder.h"
+#include "jet/testing/power_loss_file_system.h"
+
+namespace {
+
+constexpr char16_t kPassword[] = u"bench";
+constexpr std::uint32_t kCards = 1000;
+
+// A folder of our own for the run, removed at exit.
+const std::string& Folder() {
+    struct Scratch {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("jet_durability_bench_" + std::to_string(getpid()));
+        std::string text = (std::filesystem::create_directories(path), path.string());
+        ~Scratch() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Scratch scratch;
+    return scratch.text;
+}
+
+std::vector<jet::Parameter> InsertValues(const store::SecurityCard& card) {
+    return {card.type, card.account, card.serial, card.orientation, card.content, card.letters};
+}
+
+constexpr char kInsert[] =
+    "INSERT INTO mb_data (mb_type, mb_account, mb_sn, mb_xandy, mb_text, mb_letter) VALUES (?, ?, ?, ?, ?, ?)";
+constexpr char kUpdate[] = "UPDATE mb_data SET mb_sn = ?, mb_text = ? WHERE mb_account = ?";
+
+// A file of kCards cards, in memory.
+const jet::Bytes& CardFile() {
+    static const jet::Bytes bytes = [] {
+        jet::testing::PowerLossFileSystem files;
+        files.put("cards.mdb", jet::BuildTemplate(kPassword).value());
+        auto db = jet::OpenDatabase(files, "cards.mdb", kPassword);
+        for (std::uint32_t n = 1; n <= kCards; ++n) {
+            (void)jet::ExecuteStatement(*db.value(), kInsert, InsertValues(benchdata::RealisticCard(n))).ok();
+        }
+        db.value().reset();
+        return *files.contents("cards.mdb");
+    }();
+    return bytes;
+}
+
+void Put(const std::string& path, const jet::Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Arg 1: the journal and every flush; 0: neither.
+void CommittedWrites(benchmark::State& state, bool update) {
+    const std::string path = Folder() + "/writes.mdb";
+    Put(path, CardFile());
+    auto db = jet::OpenDatabase(jet::DiskFileSystem(), path, kPassword, {.durable = state.range(0) == 1});
+    if (!db.ok()) {
+        state.SkipWithError(db.status().message().c_str());
+        return;
+    }
+    std::uint32_t n = 0;
+    for (auto _ : state) {
+        const auto card = benchdata::RealisticCard(kCards + 1 + n++);
+        const std::vector<jet::Parameter> values =
+            update ? std::vector<jet::Parameter>{card.serial, card.content, benchdata::RealisticCard(1 + n % kCards).account}
+                   : InsertValues(card);
+        if (!jet::ExecuteStatement(*db.value(), update ? kUpdate : kInsert, values).ok()) {
+            state.SkipWithError("statement failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(n));
+    db.value().reset();
+    std::filesystem::remove(path);
+}
+void InsertCommitted(benchmark::State& state) { CommittedWrites(state, false); }
+void UpdateCommitted(benchmark::State& state) { CommittedWrites(state, true); }
+BENCHMARK(InsertCommitted)->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(UpdateCommitted)->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+// The card file as an update of one card left it when the power went just before its
+// commit point: every page written and flushed, the journal still valid.
+struct CutOff {
+    jet::Bytes database;
+    jet::Bytes journal;
+};
+const CutOff& CutOffUpdate() {
+    static const CutOff cut = [] {
+        const auto card = benchdata::RealisticCard(kCards + 1);
+        const std::vector<jet::Parameter> values{card.serial, card.content, benchdata::RealisticCard(kCards / 2).account};
+        std::uint64_t after = 0;
+        {
+            jet::testing::PowerLossFileSystem files;
+            files.put("cards.mdb", CardFile());
+            auto db = jet::OpenDatabase(files, "cards.mdb", kPassword);
+            (void)jet::ExecuteStatement(*db.value(), kUpdate, values).ok();
+            after = files.changes();
+        }
+        jet::testing::PowerLossFileSystem files;
+        files.put("cards.mdb", CardFile());
+        files.cutPowerAt(after - 2);  // the write that zeroes the journal's header
+        {
+            auto db = jet::OpenDatabase(files, "cards.mdb", kPassword);
+            (void)jet::ExecuteStatement(*db.value(), kUpdate, values).ok();
+        }
+        return CutOff{*files.contents("cards.mdb"), *files.contents(jet::JournalPath("cards.mdb"))};
+    }();
+    return cut;
+}
+
+// Arg 1: a journal waits (the update above); 0: the clean card file.
+void OpenAfterCrash(benchmark::State& state) {
+    const std::string path = Folder() + "/crashed.mdb";
+    const bool crashed = state.range(0) == 1;
+    if (crashed && !jet::DecodeJournal(CutOffUpdate().journal)) {
+        state.SkipWithError("the cut-off update left no valid journal");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Put(path, crashed ? CutOffUpdate().database : CardFile());
+        if (crashed) Put(jet::JournalPath(path), CutOffUpdate().journal);
+        state.ResumeTiming();
+        auto db = jet::OpenDatabase(jet::DiskFileSystem(), path, kPassword);
+        if (!db.ok()) {
+            state.SkipWithError(db.status().message().c_str());
+            break;
+        }
+    }
+    state.counters["journal_pages"] = crashed ? static_cast<double>(jet::DecodeJournal(CutOffUpdate().journal)->pages.size()) : 0;
+}
+BENCHMARK(OpenAfterCrash)->ArgName("rollback")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "jet/check.h"
+#include "jet/open_database.h"
+#include "jet/template_builder.h"
+#include "jet/testing/card_workload.h"
+#include "jet/testing/power_loss_file_system.h"
+
+namespace jet {
+namespace {
+
+constexpr char16_t kPassword[] = u"secret";
+constexpr char kPath[] = "cards.mdb";
+constexpr std::uint64_t kSeed = 7;
+constexpr std::uint64_t kSteps = 24;
+
+// Runs the workload until a statement fails; returns how many returned.
+std::uint64_t RunUntilFailure(testing::PowerLossFileSystem& files) {
+    auto db = OpenDatabase(files, kPath, kPassword);
+    if (!db.ok()) return 0;
+    std::uint64_t done = 0;
+    for (; done < kSteps; ++done) {
+        const auto work = testing::CardWorkloadStep(kSeed, done);
+        if (!ExecuteStatement(*db.value(), work.statement, work.parameters).ok()) break;
+    }
+    return done;
+}
+
+// The power goes at every single change a run makes (writes, flushes, the journal's
+// creation and removal), each time with a different mix of the unflushed changes
+// surviving; once in a while it goes again while the next open rolls back. Whatever
+// the disk holds then opens, checks clean and holds every statement that returned
+// and the cut-off one whole or not at all.
+TEST(PowerLoss, EveryCutLeavesACleanFileHoldingEveryReturnedStatement) {
+    const auto empty = BuildTemplate(kPassword);
+    ASSERT_TRUE(empty.ok());
+    std::vector<testing::CardRows> after{{}};
+    testing::CardModel model(kSeed);
+    for (std::uint64_t i = 0; i < kSteps; ++i) {
+        model.advance();
+        after.push_back(model.rows());
+    }
+    std::uint64_t changes = 0;
+    {
+        testing::PowerLossFileSystem files;
+        files.put(kPath, empty.value());
+        ASSERT_EQ(RunUntilFailure(files), kSteps);
+        changes = files.changes();
+    }
+
+    std::mt19937 random(kSeed);
+    for (std::uint64_t cut = 0; cut <= changes; ++cut) {
+        SCOPED_TRACE("power cut at change " + std::to_string(cut));
+        testing::PowerLossFileSystem files;
+        files.put(kPath, empty.value());
+        files.cutPowerAt(cut);
+        const std::uint64_t returned = RunUntilFailure(files);
+        auto disk = files.reboot(random);
+        if (cut % 4 == 0) {
+            disk.cutPowerAt(random() % 8);
+            (void)OpenDatabase(disk, kPath, kPassword).ok();
+            disk = disk.reboot(random);
+        }
+        auto db = OpenDatabase(disk, kPath, kPassword);
+        ASSERT_TRUE(db.ok()) << db.status().message();
+        const auto report = CheckDatabase(*db.value());
+        ASSERT_TRUE(report.ok()) << ::testing::PrintToString(report.problems);
+        const auto rows = testing::ReadCardRows(*db.value());
+        ASSERT_TRUE(rows.ok()) << rows.status().message();
+        const bool cut_off_statement_whole = returned < kSteps && rows.value() == after[returned + 1];
+        ASSERT_TRUE(rows.value() == after[returned] || cut_off_statement_whole) << returned << " returned";
+    }
+}
+
+}  // namespace
+}  // namespace jet

@@ -1,0 +1,44 @@
+// A reproducible run of card statements for the crash and power-loss tests: step i of
+// a seed is always the same insert, update or delete of mb_data, keyed by account, so
+// a test can tell which steps a file holds by comparing it with a model.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/status.h"
+#include "jet/database.h"
+#include "jet/statement_executor.h"
+
+namespace jet::testing {
+
+struct WorkloadStep {
+    std::string statement;
+    std::vector<Parameter> parameters;
+};
+
+WorkloadStep CardWorkloadStep(std::uint64_t seed, std::uint64_t index);
+
+// mb_data as account -> (serial, grid text).
+using CardRows = std::map<std::string, std::pair<std::string, std::string>>;
+
+// The rows after the first `steps` steps of a seed.
+class CardModel {
+public:
+    explicit CardModel(std::uint64_t seed) : seed_(seed) {}
+    void advance();  // applies the next step
+    std::uint64_t steps() const noexcept { return steps_; }
+    const CardRows& rows() const noexcept { return rows_; }
+
+private:
+    std::uint64_t seed_;
+    std::uint64_t steps_ = 0;
+    CardRows rows_;
+};
+
+[[nodiscard]] base::Result<CardRows> ReadCardRows(Database& db);
+
+}  // namespace jet::testing
