@@ -9,6 +9,7 @@
 #include "jet/check.h"
 #include "jet/connection_text.h"
 #include "jet/names.h"
+#include "jet/open_database.h"
 #include "jet/table.h"
 #include "jet/template_builder.h"
 
@@ -126,7 +127,9 @@ base::Result<Bytes> CompactInto(Database& source, std::u16string_view target_pas
 
 CompactionFiles DiskCompactionFiles() {
     CompactionFiles files;
-    files.open_source = [](const std::string& path) { return OpenDiskFile(path, OpenMode::ReadOnly); };
+    files.open_source = [](const std::string& path, std::u16string_view password) {
+        return OpenDatabase(DiskFileSystem(), path, password, {.access = Access::ReadOnly});
+    };
     files.create_target = [](const std::string& path) -> base::Result<std::unique_ptr<File>> {
         std::error_code error;
         if (std::filesystem::exists(NativePath(path), error) || error) {
@@ -152,9 +155,7 @@ base::Status CompactDatabase(std::string_view source_text, std::string_view targ
     auto target = ReadEndpoint(target_text, "target");
     if (!target.ok()) return target.status();
 
-    auto file = files.open_source(source->path);
-    if (!file.ok()) return file.status();
-    auto db = Database::Open(std::move(file.value()), base::cp936::ToUtf16(source->password));
+    auto db = files.open_source(source->path, base::cp936::ToUtf16(source->password));
     if (!db.ok()) return db.status();
     auto compacted = CompactInto(*db.value(), base::cp936::ToUtf16(target->password));
     if (!compacted.ok()) return compacted.status();

@@ -25,7 +25,9 @@ namespace jet {
 
 // The file layer a compaction works through; tests put faulty files behind it.
 struct CompactionFiles {
-    std::function<base::Result<std::unique_ptr<File>>(const std::string& path)> open_source;  // read-only
+    // Opens the source for reading (rolling back what a writer cut off left behind).
+    std::function<base::Result<std::unique_ptr<Database>>(const std::string& path, std::u16string_view password)>
+        open_source;
     // Creates a file that must not exist yet.
     std::function<base::Result<std::unique_ptr<File>>(const std::string& path)> create_target;
     std::function<void(const std::string& path)> remove;

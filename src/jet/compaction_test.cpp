@@ -225,8 +225,8 @@ TEST(CompactionFiles, AFullDiskLeavesNoTarget) {
         std::map<std::string, const testing::FaultyFile*> created;
         std::vector<std::string> removed;
         CompactionFiles files;
-        files.open_source = [&](const std::string&) -> base::Result<std::unique_ptr<File>> {
-            return std::unique_ptr<File>(std::make_unique<MemFile>(worn));
+        files.open_source = [&](const std::string&, std::u16string_view password) {
+            return Database::Open(std::make_unique<MemFile>(worn), password);
         };
         files.create_target = [&](const std::string& path) -> base::Result<std::unique_ptr<File>> {
             auto file = std::make_unique<testing::FaultyFile>(Bytes{});

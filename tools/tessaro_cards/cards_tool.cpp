@@ -13,7 +13,7 @@
 #include "base/utf8.h"
 #include "build_settings.h"
 #include "card_transfer.h"
-#include "jet/file.h"
+#include "jet/open_database.h"
 #include "jet/template_builder.h"
 #include "lookup/card_grid.h"
 #include "lookup/letter_orientation.h"
@@ -210,14 +210,12 @@ private:
             problem("cannot create " + db_path_ + ": " + bytes.status().message());
             return false;
         }
-        auto file = jet::OpenDiskFile(*path, jet::OpenMode::CreateOrTruncate);
-        base::Status written = file.ok() ? file.value()->write(0, bytes.value()) : file.status();
-        if (written.ok()) written = file.value()->flush();
+        // Under the writer's lock, dropping any journal a file that was there left.
+        const base::Status written = jet::WriteNewDatabase(jet::DiskFileSystem(), *path, bytes.value());
         if (!written.ok()) {
             problem("cannot create " + db_path_ + ": " + written.message());
             return false;
         }
-        file.value().reset();
         out_ << "created the card database " << db_path_ << "\n";
         return openDatabase();
     }

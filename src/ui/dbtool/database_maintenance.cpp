@@ -4,6 +4,7 @@
 
 #include "jet/compaction.h"
 #include "jet/connection_text.h"
+#include "jet/journal.h"
 
 namespace dbtool {
 namespace {
@@ -58,7 +59,15 @@ bool DatabaseMaintenance::replaceFile(const std::string& replacement, const std:
     // The copy lands beside the target first: a rename within one folder is atomic,
     // a copy over the target is not.
     const std::string beside = target + kReplacementSuffix;
-    if (!files_.copyAndFlush(replacement, beside) || !files_.renameOver(beside, target)) {
+    if (!files_.copyAndFlush(replacement, beside)) {
+        files_.removeFile(beside);
+        return false;
+    }
+    // A rollback journal left beside the target belongs to the file that was there and
+    // must never be applied to the new one. (Every open rolls back and empties it, so
+    // nothing the old file needed is lost.)
+    files_.removeFile(jet::JournalPath(target));
+    if (!files_.renameOver(beside, target)) {
         files_.removeFile(beside);
         return false;
     }

@@ -91,7 +91,9 @@ TEST(DatabaseMaintenance, CompactsThroughATemporaryFileAndRenamesTheCopyOverTheD
     ASSERT_EQ(target.substr(target.size() - suffix.size()), suffix);
     const std::string temporary = target.substr(prefix.size(), target.size() - prefix.size() - suffix.size());
     const std::string beside = std::string(kDatabase) + ".replacing";
+    // The old file's rollback journal goes before the new file takes its name.
     EXPECT_EQ(files.log, (std::vector<std::string>{"copy " + temporary + " -> " + beside,
+                                                   "remove " + std::string(kDatabase) + "-journal",
                                                    "rename " + beside + " -> " + kDatabase, "remove " + temporary}));
     EXPECT_EQ(files.files, (std::map<std::string, std::string>{{kDatabase, "compacted"}}));
 }

@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/embedded_resources.h"
 #include "build_settings.h"
+#include "jet/journal.h"
 #include "resource_ids.h"
 #include "ui/editor/card_editor_window.h"
 #include "ui/main/main_controls.h"
@@ -312,6 +313,8 @@ std::optional<std::uint64_t> MainWindow::fileSize(const std::string& path) { ret
 void MainWindow::removeFile(const std::string& path) { win32::RemoveFile(path); }
 
 void MainWindow::writeResource(app::EmbeddedResource resource, const std::string& path) {
+    // A rollback journal left beside a vanished database must not be applied to the new one.
+    if (resource == app::EmbeddedResource::DatabaseTemplate) win32::RemoveFile(jet::JournalPath(path));
     app::WriteEmbeddedResource(resource, path);
 }
 
