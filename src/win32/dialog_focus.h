@@ -19,6 +19,17 @@ public:
         HWND now = ::GetFocus();
         if (now && ::IsChild(window_, now)) focused_ = now;
     }
+    // Focuses `control` now, or, while another program is in front, when the window is
+    // next activated: moving the focus inside the window must not take the front from
+    // the program the user went to.
+    void focus(HWND control) {
+        HWND front = ::GetForegroundWindow();
+        if (front && ::GetWindowThreadProcessId(front, nullptr) != ::GetCurrentThreadId()) {
+            focused_ = control;
+        } else {
+            ::SetFocus(control);
+        }
+    }
     void onSetFocus() const {
         if (focused_ && ::IsWindow(focused_)) ::SetFocus(focused_);
     }

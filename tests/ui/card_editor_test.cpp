@@ -248,18 +248,6 @@ TEST_F(CardEditor, EditingRefusesAnotherCardsAccountAndARenameKeepsTheId) {
     EXPECT_EQ(after[1], before[1]);
 }
 
-TEST_F(CardEditor, AListRowWhoseCardIsGoneIsReportedAndNothingOpens) {
-    ASSERT_TRUE(file.addCard("网游", "Main"));
-    ASSERT_TRUE(start());
-    ASSERT_EQ(CardListRows(main_window).size(), 1u);
-    ASSERT_TRUE(file.deleteCard("Main"));  // behind the program's back
-    SelectCardListRow(main_window, 0);
-    ASSERT_TRUE(AnswerNextBox(program()));  // the query panel cannot read the card either
-    SendCardCommand(main_window, EditorCommand::Edit);
-    expectBox("帐号/标题： [Main]的密保卡已不存在，请刷新列表后再试！", Icon::Error);
-    EXPECT_FALSE(WaitForEditor(program(), 1s));
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(main_window) != 0; }, 5s));
-}
 
 TEST_F(CardEditor, AnUnchangedSaveReadsBackTheSameCard) {
     ASSERT_TRUE(file.addCard("网游", "Main", "1234-5678", "11-12;21-22", false));

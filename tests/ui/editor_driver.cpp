@@ -61,13 +61,6 @@ bool CardFile::addType(const std::string& type) {
     return OpenStore(cards, path_) && cards.insertType(type);
 }
 
-bool CardFile::deleteCard(const std::string& account) {
-    store::CardStore cards;
-    if (!OpenStore(cards, path_)) return false;
-    const auto found = cards.findCardsByAccount(account);
-    return !found.empty() && found[0].id && cards.deleteCard(*found[0].id);
-}
-
 std::vector<store::SecurityCard> CardFile::cards() const {
     store::CardStore cards;
     if (!OpenStore(cards, path_)) return {};

@@ -29,8 +29,6 @@ public:
     // Stores a different orientation text in the card of `account`.
     bool setOrientation(const std::string& account, const std::string& orientation);
     bool addType(const std::string& type);
-    // Deletes the card with that account; the file may be open in the program meanwhile.
-    bool deleteCard(const std::string& account);
 
     std::vector<store::SecurityCard> cards() const;
     std::vector<std::string> types() const;

@@ -29,11 +29,13 @@ void CardListPanel::reload() {
 
 void CardListPanel::showCards(const std::vector<store::SecurityCard>& cards) {
     surface_.clearRows(超级列表框1);
+    surface_.beginRows(超级列表框1, cards.size());
     for (const store::SecurityCard& card : cards) {
         const std::string id = card.id ? std::to_string(*card.id) : std::string();
         const std::array<std::string_view, 3> cells{id, card.type, card.account};
         surface_.appendRow(超级列表框1, cells);
     }
+    surface_.endRows(超级列表框1);
 }
 
 void CardListPanel::showCover(std::string_view panel, CentringFactors factors) {

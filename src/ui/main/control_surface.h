@@ -36,6 +36,9 @@ public:
     // Report lists: rows of texts, the current row an index (-1: none).
     virtual void clearRows(std::string_view list) = 0;
     virtual void appendRow(std::string_view list, std::span<const std::string_view> cells) = 0;
+    // Around appending many rows: the list is drawn once at the end, not after each row.
+    virtual void beginRows(std::string_view list, std::size_t expected_rows) = 0;
+    virtual void endRows(std::string_view list) = 0;
     virtual int currentRow(std::string_view list) const = 0;
     virtual std::string cellText(std::string_view list, int row, int column) const = 0;
 

@@ -65,6 +65,8 @@ public:
     void appendRow(std::string_view l, std::span<const std::string_view> cells) override {
         (*this)[l].rows.emplace_back(cells.begin(), cells.end());
     }
+    void beginRows(std::string_view, std::size_t) override {}
+    void endRows(std::string_view) override {}
     int currentRow(std::string_view l) const override { return at(l).current_row; }
     std::string cellText(std::string_view l, int row, int column) const override {
         return at(l).rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));

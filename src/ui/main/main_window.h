@@ -99,12 +99,12 @@ private:
     store::CardStore card_store_;
     std::unique_ptr<app::WindowHotkeySystem> hotkey_system_;
     win32::ModuleHandle skin_library_;
-    win32::DialogFocus focus_;
     win32::AcceleratorTable accelerators_;
     HMENU card_menu_ = nullptr;  // part of the window's menu bar, destroyed with it
 
     win32::Controls controls_;
-    WinControlSurface surface_{controls_};
+    win32::DialogFocus focus_;
+    WinControlSurface surface_{controls_, focus_};
     lookup::ForegroundInputTarget input_target_;
     lookup::AutoTyper typer_{*this, input_target_};
     ScreenKeyboard keyboard_{surface_};

@@ -26,7 +26,7 @@ bool WinControlSurface::isVisible(std::string_view control) const {
     return (::GetWindowLongW(controls_[control], GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-void WinControlSurface::focus(std::string_view control) { ::SetFocus(controls_[control]); }
+void WinControlSurface::focus(std::string_view control) { focus_.focus(controls_[control]); }
 
 ControlSize WinControlSurface::size(std::string_view control) const {
     const SIZE size = controls_.designedSize(control);
@@ -63,6 +63,18 @@ void WinControlSurface::appendRow(std::string_view list, std::span<const std::st
             ::SendMessageW(view, LVM_SETITEMTEXTW, static_cast<WPARAM>(item.iItem), reinterpret_cast<LPARAM>(&item));
         }
     }
+}
+
+void WinControlSurface::beginRows(std::string_view list, std::size_t expected_rows) {
+    HWND view = controls_[list];
+    ::SendMessageW(view, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(view, LVM_SETITEMCOUNT, expected_rows, LVSICF_NOINVALIDATEALL);
+}
+
+void WinControlSurface::endRows(std::string_view list) {
+    HWND view = controls_[list];
+    ::SendMessageW(view, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(view, nullptr, TRUE);
 }
 
 int WinControlSurface::currentRow(std::string_view list) const {

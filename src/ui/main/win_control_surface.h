@@ -4,12 +4,13 @@
 
 #include "ui/main/control_surface.h"
 #include "win32/control_builder.h"
+#include "win32/dialog_focus.h"
 
 namespace ui {
 
 class WinControlSurface final : public ControlSurface {
 public:
-    explicit WinControlSurface(win32::Controls& controls) : controls_(controls) {}
+    WinControlSurface(win32::Controls& controls, win32::DialogFocus& focus) : controls_(controls), focus_(focus) {}
 
     std::string text(std::string_view control) const override;
     void setText(std::string_view control, std::string_view text) override;
@@ -22,6 +23,8 @@ public:
     void typeAtEnd(std::string_view control, std::string_view text) override;
     void clearRows(std::string_view list) override;
     void appendRow(std::string_view list, std::span<const std::string_view> cells) override;
+    void beginRows(std::string_view list, std::size_t expected_rows) override;
+    void endRows(std::string_view list) override;
     int currentRow(std::string_view list) const override;
     std::string cellText(std::string_view list, int row, int column) const override;
     void clearEntries(std::string_view combo) override;
@@ -36,6 +39,7 @@ public:
 
 private:
     win32::Controls& controls_;
+    win32::DialogFocus& focus_;
     unsigned list_fillings_ = 0;
 };
 
