@@ -22,6 +22,7 @@
 #include "ui/main/main_window_layout.h"
 #include "ui/main/query_panel.h"
 #include "ui/main/screen_keyboard.h"
+#include "ui/main/testing/quiet_fakes.h"
 #include "ui/main/win_control_surface.h"
 #include "win32/dialog_focus.h"
 #include "win32/program_font.h"
@@ -46,15 +47,6 @@ public:
     void copyToClipboard(std::string_view) override {}
 };
 
-class NoTyping final : public lookup::TypingHost, public lookup::InputTarget {
-public:
-    std::string resultText() override { return {}; }
-    bool fullInputMode() override { return false; }
-    int speedIndex() override { return -1; }
-    void pause(std::chrono::milliseconds) override {}
-    lookup::TargetWindow foregroundFocus() override { return 0; }
-    void postText(lookup::TargetWindow, std::string_view) override {}
-};
 
 void PumpMessages() {
     MSG message;
@@ -105,7 +97,7 @@ int wmain(int argc, wchar_t** argv) {
         ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&header));
     }
     NoDialogs dialogs;
-    NoTyping typing;
+    ui::testing::NoTyping typing;
     lookup::AutoTyper typer(typing, typing);
     ui::ScreenKeyboard keyboard(surface);
     ui::CardListPanel cards(surface, store);

@@ -17,6 +17,32 @@ std::string_view Trim(std::string_view text) {
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
+// A value between `open` (at `pos`) and `close`, where a doubled `close` stands for
+// one; it must be followed by blanks and then ';' or the end. `kind` names it in errors.
+base::Result<std::string> ReadEnclosedValue(std::string_view text, std::size_t& pos, char close,
+                                            std::string_view kind) {
+    ++pos;
+    std::string value;
+    for (;;) {
+        if (pos >= text.size()) return base::Status::InvalidArgument("connection text: unterminated " + std::string(kind));
+        if (text[pos] == close) {
+            if (pos + 1 < text.size() && text[pos + 1] == close) {
+                value.push_back(close);
+                pos += 2;
+                continue;
+            }
+            ++pos;
+            break;
+        }
+        value.push_back(text[pos++]);
+    }
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    if (pos < text.size() && text[pos] != ';') {
+        return base::Status::InvalidArgument("connection text: text after a " + std::string(kind) + "d value");
+    }
+    return value;
+}
+
 }  // namespace
 
 base::Result<ConnectionKeywords> ParseConnectionText(std::string_view text) {
@@ -41,24 +67,9 @@ base::Result<ConnectionKeywords> ParseConnectionText(std::string_view text) {
         pos = equals + 1;
         std::string value;
         if (pos < text.size() && text[pos] == '{') {
-            ++pos;
-            for (;;) {
-                if (pos >= text.size()) return base::Status::InvalidArgument("connection text: unterminated brace");
-                if (text[pos] == '}') {
-                    if (pos + 1 < text.size() && text[pos + 1] == '}') {
-                        value.push_back('}');
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
-                    break;
-                }
-                value.push_back(text[pos++]);
-            }
-            while (pos < text.size() && IsBlank(text[pos])) ++pos;
-            if (pos < text.size() && text[pos] != ';') {
-                return base::Status::InvalidArgument("connection text: text after a braced value");
-            }
+            auto braced = ReadEnclosedValue(text, pos, '}', "brace");
+            if (!braced.ok()) return braced.status();
+            value = std::move(braced).value();
         } else {
             const std::size_t end = std::min(text.find(';', pos), text.size());
             value.assign(text.substr(pos, end - pos));
@@ -110,24 +121,9 @@ base::Result<ConnectionKeywords> ParseOleDbConnectionText(std::string_view text)
         while (pos < text.size() && IsBlank(text[pos])) ++pos;
         std::string value;
         if (pos < text.size() && IsQuote(text[pos])) {
-            const char quote = text[pos++];
-            for (;;) {
-                if (pos >= text.size()) return base::Status::InvalidArgument("connection text: unterminated quote");
-                if (text[pos] == quote) {
-                    if (pos + 1 < text.size() && text[pos + 1] == quote) {
-                        value.push_back(quote);
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
-                    break;
-                }
-                value.push_back(text[pos++]);
-            }
-            while (pos < text.size() && IsBlank(text[pos])) ++pos;
-            if (pos < text.size() && text[pos] != ';') {
-                return base::Status::InvalidArgument("connection text: text after a quoted value");
-            }
+            auto quoted = ReadEnclosedValue(text, pos, text[pos], "quote");
+            if (!quoted.ok()) return quoted.status();
+            value = std::move(quoted).value();
         } else {
             const std::size_t end = std::min(text.find(';', pos), text.size());
             value.assign(Trim(text.substr(pos, end - pos)));

@@ -12,6 +12,7 @@
 #include "ui/main/query_panel.h"
 #include "ui/main/screen_keyboard.h"
 #include "ui/main/search_bar.h"
+#include "ui/main/testing/quiet_fakes.h"
 
 namespace ui {
 namespace {
@@ -111,15 +112,6 @@ public:
     void copyToClipboard(std::string_view t) override { clipboard = t; }
 };
 
-class NoTyping final : public lookup::TypingHost, public lookup::InputTarget {
-public:
-    std::string resultText() override { return {}; }
-    bool fullInputMode() override { return false; }
-    int speedIndex() override { return -1; }
-    void pause(std::chrono::milliseconds) override {}
-    lookup::TargetWindow foregroundFocus() override { return 0; }
-    void postText(lookup::TargetWindow, std::string_view) override {}
-};
 
 constexpr std::string_view kSampleGrid =
     "13-15-23-45-55-82\r\n99-15-21-16-45-33\r\n72-33-55-66-88-99\r\n31-54-1-45-8-32";
@@ -150,7 +142,7 @@ protected:
     store::CardStore store;
     FakeSurface surface;
     RecordingDialogs dialogs;
-    NoTyping typing;
+    testing::NoTyping typing;
     lookup::AutoTyper typer{typing, typing};
     ScreenKeyboard keyboard{surface};
     CardListPanel list{surface, store};
