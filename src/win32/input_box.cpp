@@ -35,7 +35,7 @@ public:
             {kEntry, ControlKind::Edit, "", 12, 72, 348, 22, "", mode == InputMode::Password ? DWORD{ES_PASSWORD} : 0},
         };
         controls_ = BuildControls(hwnd(), table, static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
-        focus_.start(hwnd(), controls_[kEntry]);
+        keepFocusLikeADialog(focus_, controls_[kEntry]);
         CentreOver(hwnd(), owner);
         RunModal(hwnd(), owner);
         return std::move(answer_);
@@ -51,12 +51,6 @@ private:
                 } else if (LOWORD(wparam) == IDCANCEL) {
                     ::DestroyWindow(hwnd());
                 }
-                return 0;
-            case WM_ACTIVATE:
-                focus_.onActivate(wparam);
-                return Window::handleMessage(message, wparam, lparam);
-            case WM_SETFOCUS:
-                focus_.onSetFocus();
                 return 0;
             default:
                 return Window::handleMessage(message, wparam, lparam);

@@ -56,6 +56,13 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
     }
     auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return ::DefWindowProcW(hwnd, message, wparam, lparam);
+    if (self->dialog_focus_) {
+        if (message == WM_ACTIVATE) self->dialog_focus_->onActivate(wparam);
+        if (message == WM_SETFOCUS) {
+            self->dialog_focus_->onSetFocus();
+            return 0;
+        }
+    }
     if (message == WM_NCDESTROY) {
         const LRESULT result = self->handleMessage(message, wparam, lparam);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "win32/dialog_focus.h"
+
 namespace win32 {
 
 struct WindowSpec {
@@ -42,6 +44,13 @@ public:
     virtual bool preTranslateMessage(MSG& message);
 
 protected:
+    // From now on the window gives its focused control back when it is activated again,
+    // as dialogues do; `focus` starts on `first`.
+    void keepFocusLikeADialog(DialogFocus& focus, HWND first) {
+        focus.start(hwnd_, first);
+        dialog_focus_ = &focus;
+    }
+
     // Messages not handled here go to DefWindowProcW.
     virtual LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -49,6 +58,7 @@ private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
     HWND hwnd_ = nullptr;
+    DialogFocus* dialog_focus_ = nullptr;
 };
 
 }  // namespace win32

@@ -175,7 +175,7 @@ public:
         pictures_[1] = FittedPicture(IDB_DOWN_PICTURE, picture_width, picture_height);
         for (std::string_view name : {kSerialBox, kLettersBox, kAcrossButton, kDownButton})
             ::SetWindowSubclass(controls_[name], &EditorWindow::ControlProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
-        focus_.start(hwnd(), controls_[kTypeList]);
+        keepFocusLikeADialog(focus_, controls_[kTypeList]);
         dialogs_.setOwner(hwnd());
         win32::CentreOver(hwnd(), owner);
         return true;
@@ -191,12 +191,6 @@ private:
                 return 0;
             case WM_MOUSEMOVE:
                 editor_.onMouseOverFreeArea();
-                return 0;
-            case WM_ACTIVATE:
-                focus_.onActivate(wparam);
-                return Window::handleMessage(message, wparam, lparam);
-            case WM_SETFOCUS:
-                focus_.onSetFocus();
                 return 0;
             default:
                 return Window::handleMessage(message, wparam, lparam);

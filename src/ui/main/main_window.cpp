@@ -99,13 +99,6 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             onCommand(LOWORD(wparam), HIWORD(wparam));
             return 0;
-        // The focused control comes back when the window does (after a message box, say).
-        case WM_ACTIVATE:
-            focus_.onActivate(wparam);
-            return Window::handleMessage(message, wparam, lparam);
-        case WM_SETFOCUS:
-            focus_.onSetFocus();
-            return 0;
         case WM_NOTIFY:
             return onNotify(*reinterpret_cast<const NMHDR*>(lparam));
         case WM_TIMER:
@@ -146,7 +139,7 @@ void MainWindow::buildControls() {
     for (std::string_view speed : kTypingSpeeds) surface_.addEntry(输入速度列表框, speed);
     search_bar_.initialise();
     for (const ControlName& hidden : {外形框1, 外形框3, 鼠标键盘}) surface_.setVisible(hidden, false);
-    focus_.start(hwnd(), list);
+    keepFocusLikeADialog(focus_, list);
 }
 
 void MainWindow::onCreated() {
