@@ -82,8 +82,8 @@ bool EmptyStorePanelShown(HWND main_window) {
 }
 
 void SendCardCommand(HWND main_window, EditorCommand command) {
-    using ui::main_controls::CardMenuCommand;
-    const int id = static_cast<int>(command == EditorCommand::Add ? CardMenuCommand::Add : CardMenuCommand::Edit);
+    using ui::main_controls::MenuCommand;
+    const int id = static_cast<int>(command == EditorCommand::Add ? MenuCommand::Add : MenuCommand::Edit);
     ::PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 

@@ -45,11 +45,14 @@ inline constexpr std::array<ControlName, 36> kCharacterKeys{
 inline constexpr std::string_view kKeyCharacters = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // Commands of the card menu "密保卡操作(&M)", also reached through its accelerators.
-enum class CardMenuCommand : int {
-    ReloadAll = 2001,  // Ctrl+D
-    Add = 2002,        // Ctrl+T
-    Edit = 2003,       // Ctrl+F
-    Delete = 2004,     // Ctrl+S
+// Commands of the menu bar (and, later, the tray menu).
+enum class MenuCommand : int {
+    ReloadAll = 2001,      // Ctrl+D
+    Add = 2002,            // Ctrl+T
+    Edit = 2003,           // Ctrl+F
+    Delete = 2004,         // Ctrl+S
+    DatabaseTool = 2005,   // F5
+    LoginPassword = 2006,  // F4
 };
 
 }  // namespace ui::main_controls

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 #include "app/application.h"
 #include "app/embedded_resources.h"
@@ -32,14 +34,30 @@ constexpr UINT_PTR kAdvanceTimer = 1;  // ttime
 constexpr UINT kAdvanceDelayMs = 800;
 constexpr UINT kCheckCurrentRow = WM_APP + 1;
 
-constexpr int Command(CardMenuCommand command) { return static_cast<int>(command); }
+constexpr int Command(MenuCommand command) { return static_cast<int>(command); }
 
 constexpr win32::MenuItemSpec kCardMenu[] = {
-    {"读取全部密保卡(&D)", Command(CardMenuCommand::ReloadAll), {FCONTROL, 'D'}},
+    {"读取全部密保卡(&D)", Command(MenuCommand::ReloadAll), {FCONTROL, 'D'}},
     {},
-    {"添加密保卡(&T)", Command(CardMenuCommand::Add), {FCONTROL, 'T'}},
-    {"编辑密保卡(&F)", Command(CardMenuCommand::Edit), {FCONTROL, 'F'}},
-    {"删除密保卡(&S)", Command(CardMenuCommand::Delete), {FCONTROL, 'S'}},
+    {"添加密保卡(&T)", Command(MenuCommand::Add), {FCONTROL, 'T'}},
+    {"编辑密保卡(&F)", Command(MenuCommand::Edit), {FCONTROL, 'F'}},
+    {"删除密保卡(&S)", Command(MenuCommand::Delete), {FCONTROL, 'S'}},
+};
+constexpr win32::MenuItemSpec kToolMenu[] = {
+    {"数据库工具", Command(MenuCommand::DatabaseTool), {0, VK_F5}},
+};
+constexpr win32::MenuItemSpec kSecurityMenu[] = {
+    {"登陆密码", Command(MenuCommand::LoginPassword), {0, VK_F4}},
+};
+
+struct MenuBarEntry {
+    std::string_view title;
+    std::span<const win32::MenuItemSpec> items;
+};
+constexpr MenuBarEntry kMenuBar[] = {
+    {"密保卡操作(&M)", kCardMenu},
+    {"工具库(&G)", kToolMenu},
+    {"安全设置(&A)", kSecurityMenu},
 };
 
 constexpr std::array<std::string_view, 6> kTypingSpeeds{"极速", "快速", "高速", "中速", "低速", "慢速"};
@@ -64,10 +82,13 @@ MainWindow::MainWindow(app::HotkeyRegistry& hotkeys, app::AppPaths paths)
 
 bool MainWindow::open() {
     HMENU menu_bar = ::CreateMenu();
-    card_menu_ = win32::BuildPopupMenu(kCardMenu);
-    ::AppendMenuW(menu_bar, MF_POPUP, reinterpret_cast<UINT_PTR>(card_menu_),
-                  win32::WideFromGbk("密保卡操作(&M)").c_str());
-    const std::array<std::span<const win32::MenuItemSpec>, 1> menus{kCardMenu};
+    std::vector<std::span<const win32::MenuItemSpec>> menus;
+    for (const MenuBarEntry& entry : kMenuBar) {
+        HMENU popup = win32::BuildPopupMenu(entry.items);
+        ::AppendMenuW(menu_bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), win32::WideFromGbk(entry.title).c_str());
+        if (entry.items.data() == kCardMenu) card_menu_ = popup;
+        menus.push_back(entry.items);
+    }
     accelerators_ = win32::BuildAccelerators(menus);
 
     win32::WindowSpec spec{kClassName, ""};
@@ -148,10 +169,12 @@ void MainWindow::onCreated() {
 
 void MainWindow::onCommand(int id, int code) {
     switch (id) {
-        case Command(CardMenuCommand::ReloadAll): card_list_.reload(); return;
-        case Command(CardMenuCommand::Add): addCard(); return;
-        case Command(CardMenuCommand::Edit): editSelectedCard(); return;
-        case Command(CardMenuCommand::Delete): deleteSelectedCard(); return;
+        case Command(MenuCommand::ReloadAll): card_list_.reload(); return;
+        case Command(MenuCommand::Add): addCard(); return;
+        case Command(MenuCommand::Edit): editSelectedCard(); return;
+        case Command(MenuCommand::Delete): deleteSelectedCard(); return;
+        case Command(MenuCommand::DatabaseTool): openDatabaseTool(); return;
+        case Command(MenuCommand::LoginPassword): changeLoginPassword(); return;
         case IDOK: onEnter(); return;
     }
     if (const auto box = CoordinateBox(id)) {
@@ -333,6 +356,10 @@ void MainWindow::setCaptionAndWidth(std::string_view caption, int width) {
 
 // Login password: arrives with the password guard.
 bool MainWindow::verifyLoginPassword() { return true; }
+
+void MainWindow::changeLoginPassword() {}
+
+void MainWindow::openDatabaseTool() {}
 
 // Update check: arrives with the update checker.
 bool MainWindow::runUpdateCheck() { return true; }

@@ -59,6 +59,8 @@ private:
     void showCardMenuAtCursor();
     void openEditor(store::CardEditorMode mode, const std::string& account);
     void openMakerSite();
+    void openDatabaseTool();
+    void changeLoginPassword();
 
     // StartupHost
     bool claimSingleInstance() override;
