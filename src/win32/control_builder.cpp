@@ -30,6 +30,7 @@ ClassAndStyle ClassFor(ControlKind kind) {
         case ControlKind::Picture: return {WC_STATICW, SS_BITMAP | SS_CENTERIMAGE};
         case ControlKind::Panel: return {WC_STATICW, SS_NOTIFY};
         case ControlKind::Separator: return {WC_STATICW, SS_ETCHEDHORZ};
+        case ControlKind::StatusBar: return {STATUSCLASSNAMEW, CCS_BOTTOM};
     }
     return {WC_STATICW, 0};
 }
@@ -90,6 +91,18 @@ LRESULT CALLBACK SelectAllOnFocus(HWND edit, UINT message, WPARAM wparam, LPARAM
         case WM_NCDESTROY: ::RemoveWindowSubclass(edit, &SelectAllOnFocus, id); break;
     }
     return ::DefSubclassProc(edit, message, wparam, lparam);
+}
+
+// A status bar takes its parts' right edges.
+void SetParts(HWND status_bar, std::span<const int> widths, int dpi) {
+    std::vector<int> edges;
+    int right = 0;
+    for (int width : widths) {
+        right += ScaleToDpi(width, dpi);
+        edges.push_back(width < 0 ? -1 : right);
+    }
+    if (edges.empty()) return;
+    ::SendMessageW(status_bar, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 }
 
 // The edit field of a control: the control itself, or a combo box's own edit.
@@ -203,6 +216,7 @@ HWND Controls::create(const ControlSpec& spec, POINT origin) const {
     }
     if (spec.kind == ControlKind::ListView)
         ListView_SetExtendedListViewStyle(hwnd, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    if (spec.kind == ControlKind::StatusBar) SetParts(hwnd, spec.part_widths, dpi_);
     if (spec.select_all_on_focus) {
         constexpr UINT_PTR kSelectAllId = 1;
         if (HWND edit = EditFieldOf(hwnd, spec.kind)) ::SetWindowSubclass(edit, &SelectAllOnFocus, kSelectAllId, FALSE);
@@ -211,6 +225,17 @@ HWND Controls::create(const ControlSpec& spec, POINT origin) const {
 }
 
 int ScaleToDpi(int designed_pixels, int dpi) { return ::MulDiv(designed_pixels, dpi, 96); }
+
+int ScreenDpi() {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+void SetStatusPartText(HWND status_bar, int part, std::string_view gbk_text) {
+    ::SendMessageW(status_bar, SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(WideFromGbk(gbk_text).c_str()));
+}
 
 Controls BuildControls(HWND window, std::span<const ControlSpec> table, HFONT font, int dpi) {
     Controls controls;

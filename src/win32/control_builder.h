@@ -33,6 +33,7 @@ enum class ControlKind {
     Picture,
     Panel,         // a plain container that is shown and hidden with its members
     Separator,     // an etched horizontal line
+    StatusBar,     // along the window's bottom edge, whatever the table's place; see part_widths
 };
 
 struct ControlSpec {
@@ -45,6 +46,7 @@ struct ControlSpec {
     int id = 0;               // command id; 0 for none
     int text_limit = 0;       // edit boxes: characters; 0 for the default
     bool select_all_on_focus = false;  // edit boxes and combo boxes: typing replaces the text
+    std::span<const int> part_widths = {};  // status bars: designed part widths; -1 takes the rest
 };
 
 class Controls {
@@ -91,6 +93,12 @@ private:
 
 // Scales designed 96-DPI pixels to the given DPI.
 int ScaleToDpi(int designed_pixels, int dpi);
+
+// The screen's DPI (96 when the system does not say).
+int ScreenDpi();
+
+// Shows a text in one part (from 0) of a status bar.
+void SetStatusPartText(HWND status_bar, int part, std::string_view gbk_text);
 
 // Creates the controls of the table in order (containers before their members) on
 // `window`, each with `font`, scaled from 96 DPI to `dpi`.

@@ -1,6 +1,7 @@
 #include "win32/menu_builder.h"
 
 #include <string>
+#include <vector>
 
 #include "win32/wide_text.h"
 
@@ -20,6 +21,15 @@ std::wstring ShortcutText(const Shortcut& shortcut) {
     return text + KeyName(shortcut.key);
 }
 
+void CollectAccelerators(std::span<const MenuItemSpec> items, std::vector<ACCEL>& accelerators) {
+    for (const MenuItemSpec& item : items) {
+        CollectAccelerators(item.submenu, accelerators);
+        if (item.shortcut.key == 0) continue;
+        accelerators.push_back({static_cast<BYTE>(FVIRTKEY | item.shortcut.modifiers), item.shortcut.key,
+                                static_cast<WORD>(item.command)});
+    }
+}
+
 }  // namespace
 
 HMENU BuildPopupMenu(std::span<const MenuItemSpec> items) {
@@ -30,23 +40,39 @@ HMENU BuildPopupMenu(std::span<const MenuItemSpec> items) {
             continue;
         }
         std::wstring text = WideFromGbk(item.text);
+        if (!item.submenu.empty()) {
+            ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPopupMenu(item.submenu)), text.c_str());
+            continue;
+        }
         if (item.shortcut.key != 0) text += L"\t" + ShortcutText(item.shortcut);
         ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), text.c_str());
     }
     return menu;
 }
 
-AcceleratorTable BuildAccelerators(std::span<const std::span<const MenuItemSpec>> menus) {
-    std::vector<ACCEL> accelerators;
-    for (std::span<const MenuItemSpec> menu : menus) {
-        for (const MenuItemSpec& item : menu) {
-            if (item.shortcut.key == 0) continue;
-            accelerators.push_back({static_cast<BYTE>(FVIRTKEY | item.shortcut.modifiers), item.shortcut.key,
-                                    static_cast<WORD>(item.command)});
-        }
+HMENU BuildMenuBar(std::span<const MenuSpec> menus) {
+    HMENU bar = ::CreateMenu();
+    for (const MenuSpec& menu : menus) {
+        ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPopupMenu(menu.items)),
+                      WideFromGbk(menu.title).c_str());
     }
+    return bar;
+}
+
+AcceleratorTable BuildAccelerators(std::span<const MenuSpec> menus) {
+    std::vector<ACCEL> accelerators;
+    for (const MenuSpec& menu : menus) CollectAccelerators(menu.items, accelerators);
     if (accelerators.empty()) return {};
     return AcceleratorTable(::CreateAcceleratorTableW(accelerators.data(), static_cast<int>(accelerators.size())));
+}
+
+bool IsMenuItemChecked(HMENU menu, int command) {
+    const UINT state = ::GetMenuState(menu, static_cast<UINT>(command), MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && (state & MF_CHECKED) != 0;
+}
+
+void SetMenuItemChecked(HMENU menu, int command, bool checked) {
+    ::CheckMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 }  // namespace win32

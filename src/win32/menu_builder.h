@@ -1,13 +1,13 @@
 // Menus from tables, like controls: each item names its text, command and shortcut, and
 // the window's accelerator table is made from the same items, so a shortcut shown in a
-// menu always works and one that works is always shown.
+// menu always works and one that works is always shown. An item with a submenu opens
+// that table in turn.
 #pragma once
 
 #include <windows.h>
 
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "win32/unique_handle.h"
 
@@ -22,12 +22,26 @@ struct MenuItemSpec {
     std::string_view text;  // code page 936; empty for a separator
     int command = 0;
     Shortcut shortcut = {};
+    std::span<const MenuItemSpec> submenu = {};  // items of a submenu; the command is unused then
+};
+
+// One menu of a menu bar.
+struct MenuSpec {
+    std::string_view title;  // code page 936
+    std::span<const MenuItemSpec> items;
 };
 
 // A pop-up menu with the items in order; the shortcut is shown after a tab.
 HMENU BuildPopupMenu(std::span<const MenuItemSpec> items);
 
-// Accelerators for every item that has a shortcut, across all the given menus.
-AcceleratorTable BuildAccelerators(std::span<const std::span<const MenuItemSpec>> menus);
+// A menu bar with the menus in order; it belongs to the window it is given to.
+HMENU BuildMenuBar(std::span<const MenuSpec> menus);
+
+// Accelerators for every item that has a shortcut, across all the menus and their submenus.
+AcceleratorTable BuildAccelerators(std::span<const MenuSpec> menus);
+
+// The check mark of the item with the command, found in the menu or its submenus.
+bool IsMenuItemChecked(HMENU menu, int command);
+void SetMenuItemChecked(HMENU menu, int command, bool checked);
 
 }  // namespace win32

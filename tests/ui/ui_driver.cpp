@@ -13,13 +13,6 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 // Windows gives the icon of a message box the id 0x14, Wine 0x440.
 constexpr int kMessageBoxIconIds[] = {0x14, 0x440};
 
-std::wstring ModuleFolder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
     HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
@@ -87,6 +80,13 @@ MessageBoxInfo::Icon ReadIcon(HWND box, const std::vector<int>& buttons) {
 }
 
 }  // namespace
+
+std::wstring ModuleFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -20,6 +20,9 @@ constexpr auto kDefaultTimeout = 60s;  // generous: a loaded machine is slow, a 
 // holds or the timeout passes.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kDefaultTimeout);
 
+// The folder of the test program, where the programs under test are built.
+std::wstring ModuleFolder();
+
 // A fresh, empty folder for one test, with tessaro.exe copied into it.
 class RunDirectory {
 public:

@@ -83,4 +83,26 @@ TEST_F(ControlBuilder, ScalesDesignedPixelsToTheMonitor) {
     EXPECT_EQ(button.right - button.left, 108);
 }
 
+TEST_F(ControlBuilder, StatusBarsLieAlongTheBottomWithTheirPartsScaled) {
+    constexpr int kParts[] = {160, 105, -1};
+    ControlSpec bar{"状态条1", ControlKind::StatusBar, "", 0, 0, 0, 0};
+    bar.part_widths = kParts;
+    const ControlSpec table[] = {bar};
+    const auto controls = win32::BuildControls(window.hwnd(), table, nullptr, 144);
+    HWND status = controls["状态条1"];
+    int edges[3] = {};
+    ASSERT_EQ(::SendMessageW(status, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges)), 3);
+    EXPECT_EQ(edges[0], 240);
+    EXPECT_EQ(edges[1], 240 + 158);  // 157.5 rounds up
+    EXPECT_EQ(edges[2], -1);
+    RECT client{};
+    ::GetClientRect(window.hwnd(), &client);
+    EXPECT_EQ(ClientBounds(status).bottom, client.bottom);
+
+    win32::SetStatusPartText(status, 2, "2010年12月30日 周四");
+    wchar_t text[64] = {};
+    ::SendMessageW(status, SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), win32::WideFromGbk("2010年12月30日 周四"));
+}
+
 }  // namespace

@@ -23,7 +23,10 @@ constexpr Glyph kGlyphs[] = {
     {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
     {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
     {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}},
-    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
 };
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphHeight = 7;
@@ -41,6 +44,18 @@ struct Layout {
 };
 constexpr Layout kAcross{143, 119, 23, 19, 24, 25, 5, 4};
 constexpr Layout kDown{143, 118, 23, 18, 24, 25, 5, 4};
+constexpr Layout kBannerCard{98, 68, 18, 14, 20, 18, 4, 3};
+
+// The banner: the program's name on a blue gradient, a small card on the right.
+constexpr int kBannerWidth = 336;
+constexpr int kBannerHeight = 88;
+constexpr Rgb kGradientLeft{0x12, 0x3A, 0x7A};
+constexpr Rgb kGradientRight{0x3E, 0x7E, 0xC8};
+constexpr Rgb kTitleInk{0xFF, 0xFF, 0xFF};
+constexpr Rgb kSubtitleInk{0xC8, 0xDC, 0xFF};
+constexpr Rgb kShadow{0x0A, 0x1E, 0x40};
+constexpr int kCardLeft = 226;
+constexpr int kCardTop = 10;
 
 class Canvas {
 public:
@@ -85,39 +100,67 @@ private:
     Image image_;
 };
 
-}  // namespace
-
-Image Draw(Illustration which) {
-    const bool across = which == Illustration::Across;
-    const Layout& l = across ? kAcross : kDown;
-    Canvas canvas(l.width, l.height);
-    canvas.fill(0, 0, l.width, l.heading_height, across ? kLetterHeading : kNumberHeading);
-    canvas.fill(0, 0, l.heading_width, l.height, across ? kNumberHeading : kLetterHeading);
-    canvas.fill(0, 0, l.heading_width, l.heading_height, kNumberHeading);
+// A card grid with its headings at (left, top): letters over the columns (across) or
+// down the side.
+void DrawCard(Canvas& canvas, int left, int top, const Layout& l, bool across) {
+    canvas.fill(left, top, l.width, l.height, kCell);
+    canvas.fill(left, top, l.width, l.heading_height, across ? kLetterHeading : kNumberHeading);
+    canvas.fill(left, top, l.heading_width, l.height, across ? kNumberHeading : kLetterHeading);
+    canvas.fill(left, top, l.heading_width, l.heading_height, kNumberHeading);
     for (int column = 0; column < l.columns; ++column) {
         const char heading = across ? static_cast<char>('A' + column) : static_cast<char>('1' + column);
-        canvas.text(std::string_view(&heading, 1), l.heading_width + column * l.cell_width, 0, l.cell_width,
+        canvas.text(std::string_view(&heading, 1), left + l.heading_width + column * l.cell_width, top, l.cell_width,
                     l.heading_height, 2, kHeadingInk);
     }
     for (int row = 0; row < l.rows; ++row) {
         const char heading = across ? static_cast<char>('1' + row) : static_cast<char>('A' + row);
-        const int top = l.heading_height + row * l.cell_height;
-        canvas.text(std::string_view(&heading, 1), 0, top, l.heading_width, l.cell_height, 2, kHeadingInk);
+        const int row_top = top + l.heading_height + row * l.cell_height;
+        canvas.text(std::string_view(&heading, 1), left, row_top, l.heading_width, l.cell_height, 2, kHeadingInk);
         for (int column = 0; column < l.columns; ++column)
-            canvas.text(kValues[row * l.columns + column], l.heading_width + column * l.cell_width, top, l.cell_width,
-                        l.cell_height, 1, kValueInk);
+            canvas.text(kValues[row * l.columns + column], left + l.heading_width + column * l.cell_width, row_top,
+                        l.cell_width, l.cell_height, 1, kValueInk);
     }
     // Grid lines, the outer frame included.
     for (int column = 0; column <= l.columns; ++column) {
         const int x = column == 0 ? l.heading_width - 1 : l.heading_width + column * l.cell_width - 1;
-        canvas.fill(x, 0, 1, l.height, kLine);
+        canvas.fill(left + x, top, 1, l.height, kLine);
     }
     for (int row = 0; row <= l.rows; ++row) {
         const int y = row == 0 ? l.heading_height - 1 : l.heading_height + row * l.cell_height - 1;
-        canvas.fill(0, y, l.width, 1, kLine);
+        canvas.fill(left, top + y, l.width, 1, kLine);
     }
-    canvas.fill(0, 0, l.width, 1, kLine);
-    canvas.fill(0, 0, 1, l.height, kLine);
+    canvas.fill(left, top, l.width, 1, kLine);
+    canvas.fill(left, top, 1, l.height, kLine);
+}
+
+std::uint8_t Blend(std::uint8_t from, std::uint8_t to, int step, int steps) {
+    return static_cast<std::uint8_t>(from + (to - from) * step / steps);
+}
+
+Image DrawBanner() {
+    Canvas canvas(kBannerWidth, kBannerHeight);
+    for (int x = 0; x < kBannerWidth; ++x) {
+        const Rgb colour{Blend(kGradientLeft.red, kGradientRight.red, x, kBannerWidth - 1),
+                         Blend(kGradientLeft.green, kGradientRight.green, x, kBannerWidth - 1),
+                         Blend(kGradientLeft.blue, kGradientRight.blue, x, kBannerWidth - 1)};
+        canvas.fill(x, 0, 1, kBannerHeight, colour);
+    }
+    canvas.text("TESSARO", 14, 14, 200, 36, 4, kShadow);
+    canvas.text("TESSARO", 12, 12, 200, 36, 4, kTitleInk);
+    canvas.text("SECURITY CARDS", 12, 54, 200, 20, 2, kSubtitleInk);
+    canvas.fill(kCardLeft + 3, kCardTop + 3, kBannerCard.width, kBannerCard.height, kShadow);
+    DrawCard(canvas, kCardLeft, kCardTop, kBannerCard, true);
+    return canvas.take();
+}
+
+}  // namespace
+
+Image Draw(Illustration which) {
+    if (which == Illustration::Banner) return DrawBanner();
+    const bool across = which == Illustration::Across;
+    const Layout& l = across ? kAcross : kDown;
+    Canvas canvas(l.width, l.height);
+    DrawCard(canvas, 0, 0, l, across);
     return canvas.take();
 }
 

@@ -30,6 +30,19 @@ TEST(Illustration, HasItsSizeAndShadesTheLetterHeadings) {
     }
 }
 
+TEST(Illustration, BannerFillsTheAboutWindowsPictureBoxWithAGradientAndACard) {
+    const Image banner = Draw(Illustration::Banner);
+    ASSERT_EQ(banner.width, 336);
+    ASSERT_EQ(banner.height, 88);
+    // Blue, darker on the left than on the right, behind the name.
+    const Rgb left = banner.at(1, 86);
+    const Rgb right = banner.at(334, 86);
+    EXPECT_GT(left.blue, left.red);
+    EXPECT_LT(left.blue, right.blue);
+    EXPECT_EQ(banner.at(39, 30), (Rgb{0xFF, 0xFF, 0xFF}));  // the stem of the name's T
+    EXPECT_EQ(banner.at(226 + 25, 10 + 2), kLetterHeading);  // the card's letter row
+}
+
 TEST(Illustration, BitmapFileHoldsBottomUpRowsPaddedToFourBytes) {
     const Image image = Draw(Illustration::Down);
     const std::vector<std::uint8_t> file = BitmapFile(image);

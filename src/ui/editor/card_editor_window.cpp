@@ -84,13 +84,6 @@ std::string_view NameOf(EditorBox box) {
     return kContentBox;
 }
 
-int ScreenDpi() {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
 // A picture of the program's resources drawn into a bitmap of the picture box's size,
 // proportions kept, on the window's background.
 using MemoryDc = win32::UniqueHandle<win32::NullHandleTraits<HDC, &::DeleteDC>>;
@@ -159,7 +152,7 @@ public:
         : dialogs_(dialogs), editor_(*this, dialogs, store, std::move(reload_card_list)) {}
 
     bool create(HWND owner) {
-        dpi_ = ScreenDpi();
+        dpi_ = win32::ScreenDpi();
         win32::WindowSpec spec{ids::kWindowClass, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
         spec.width = win32::ScaleToDpi(kDesignedWidth, dpi_);
         spec.height = win32::ScaleToDpi(kDesignedHeight, dpi_);

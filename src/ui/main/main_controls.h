@@ -24,7 +24,7 @@ struct ControlName {
     X(标签3, 1046) X(编辑框4, 1047) X(编辑框5, 1048) X(编辑框6, 1049) X(标签4, 1050) X(按钮2, 1051)  \
     X(鼠标键盘按钮, 1052) X(一键输入选择框, 1053) X(输入速度列表框, 1054) X(标签7, 1055)             \
     X(按钮1, 1056) X(按钮5, 1057) X(按钮3, 1058) X(按钮4, 1059)                                     \
-    X(鼠标键盘, 1100) X(鼠标键盘框, 1099)                                                                               \
+    X(鼠标键盘, 1100) X(鼠标键盘框, 1099) X(状态条1, 1200)                                                              \
     X(键1, 1101) X(键2, 1102) X(键3, 1103) X(键4, 1104) X(键5, 1105) X(键6, 1106) X(键7, 1107)      \
     X(键8, 1108) X(键9, 1109) X(键10, 1110) X(键11, 1111) X(键12, 1112) X(键13, 1113) X(键14, 1114) \
     X(键15, 1115) X(键16, 1116) X(键17, 1117) X(键18, 1118) X(键19, 1119) X(键20, 1120)             \
@@ -44,8 +44,7 @@ inline constexpr std::array<ControlName, 36> kCharacterKeys{
     键25, 键26, 键27, 键28, 键29, 键30, 键31, 键32, 键33, 键34, 键35, 键36};
 inline constexpr std::string_view kKeyCharacters = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-// Commands of the card menu "密保卡操作(&M)", also reached through its accelerators.
-// Commands of the menu bar (and, later, the tray menu).
+// Commands of the menu bar and the tray menu; the shortcuts are menu accelerators.
 enum class MenuCommand : int {
     ReloadAll = 2001,      // Ctrl+D
     Add = 2002,            // Ctrl+T
@@ -53,7 +52,21 @@ enum class MenuCommand : int {
     Delete = 2004,         // Ctrl+S
     DatabaseTool = 2005,   // F5
     LoginPassword = 2006,  // F4
+    ShowHelp = 2007,       // F1
+    OpenWebsite = 2008,    // F3
+    ShowAbout = 2009,      // F2
+    ToggleVisible = 2010,
+    ToggleTopmost = 2011,
+    CloseMenu = 2012,      // only closes the tray menu
+    Quit = 2013,
 };
+
+// The parts of the status bar 状态条1: the maker's site, a contact text, the clock.
+inline constexpr int kStatusPartWidths[] = {160, 105, -1};
+inline constexpr int kClockPart = 2;
+
+// The message the tray icon sends to the main window; its lParam is the mouse message.
+inline constexpr unsigned kTrayMessage = 0x8000 + 16;  // WM_APP + 16
 
 }  // namespace ui::main_controls
 

@@ -13,9 +13,11 @@
 #include "build_settings.h"
 #include "jet/journal.h"
 #include "resource_ids.h"
+#include "ui/about/about_window.h"
 #include "ui/editor/card_editor_window.h"
 #include "ui/main/main_controls.h"
 #include "ui/main/main_window_layout.h"
+#include "ui/main/maker_site.h"
 #include "win32/clipboard.h"
 #include "win32/files.h"
 #include "win32/menu_builder.h"
@@ -32,6 +34,8 @@ using namespace main_controls;
 constexpr wchar_t kClassName[] = L"TessaroMainWindow";
 constexpr UINT_PTR kAdvanceTimer = 1;  // ttime
 constexpr UINT kAdvanceDelayMs = 800;
+constexpr UINT_PTR kClockTimer = 2;  // 时钟1
+constexpr UINT kClockPeriodMs = 1000;
 constexpr UINT kCheckCurrentRow = WM_APP + 1;
 
 constexpr int Command(MenuCommand command) { return static_cast<int>(command); }
@@ -49,16 +53,38 @@ constexpr win32::MenuItemSpec kToolMenu[] = {
 constexpr win32::MenuItemSpec kSecurityMenu[] = {
     {"登陆密码", Command(MenuCommand::LoginPassword), {0, VK_F4}},
 };
-
-struct MenuBarEntry {
-    std::string_view title;
-    std::span<const win32::MenuItemSpec> items;
+constexpr win32::MenuItemSpec kHelpMenu[] = {
+    {"使用说明", Command(MenuCommand::ShowHelp), {0, VK_F1}},
+    {"官方网站(&W)", Command(MenuCommand::OpenWebsite), {0, VK_F3}},
+    {},
+    {"关于软件(&Z)", Command(MenuCommand::ShowAbout), {0, VK_F2}},
 };
-constexpr MenuBarEntry kMenuBar[] = {
+
+constexpr win32::MenuSpec kMenuBar[] = {
     {"密保卡操作(&M)", kCardMenu},
     {"工具库(&G)", kToolMenu},
     {"安全设置(&A)", kSecurityMenu},
+    {"帮助(&B)", kHelpMenu},
 };
+constexpr int kCardMenuPosition = 0;
+
+constexpr win32::MenuItemSpec kTrayHelpMenu[] = {
+    {"使用说明", Command(MenuCommand::ShowHelp)},
+    {"官方网站", Command(MenuCommand::OpenWebsite)},
+    {"关于软件", Command(MenuCommand::ShowAbout)},
+};
+constexpr win32::MenuItemSpec kTrayMenu[] = {
+    {"显示/隐藏", Command(MenuCommand::ToggleVisible)},
+    {"窗口置顶", Command(MenuCommand::ToggleTopmost)},
+    {},
+    {"使用帮助", 0, {}, kTrayHelpMenu},
+    {},
+    {"关闭菜单", Command(MenuCommand::CloseMenu)},
+    {},
+    {"退出软件", Command(MenuCommand::Quit)},
+};
+
+constexpr std::string_view kContactText = "反馈：官网留言";
 
 constexpr std::array<std::string_view, 6> kTypingSpeeds{"极速", "快速", "高速", "中速", "低速", "慢速"};
 
@@ -81,15 +107,10 @@ MainWindow::MainWindow(app::HotkeyRegistry& hotkeys, app::AppPaths paths)
     : hotkeys_(hotkeys), paths_(std::move(paths)), settings_(paths_.configFile()) {}
 
 bool MainWindow::open() {
-    HMENU menu_bar = ::CreateMenu();
-    std::vector<std::span<const win32::MenuItemSpec>> menus;
-    for (const MenuBarEntry& entry : kMenuBar) {
-        HMENU popup = win32::BuildPopupMenu(entry.items);
-        ::AppendMenuW(menu_bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), win32::WideFromGbk(entry.title).c_str());
-        if (entry.items.data() == kCardMenu) card_menu_ = popup;
-        menus.push_back(entry.items);
-    }
-    accelerators_ = win32::BuildAccelerators(menus);
+    HMENU menu_bar = win32::BuildMenuBar(kMenuBar);
+    card_menu_ = ::GetSubMenu(menu_bar, kCardMenuPosition);
+    tray_menu_.reset(win32::BuildPopupMenu(kTrayMenu));
+    accelerators_ = win32::BuildAccelerators(kMenuBar);
 
     win32::WindowSpec spec{kClassName, ""};
     // No WS_CLIPCHILDREN: group boxes paint no background, the window paints it under them.
@@ -127,16 +148,26 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                 query_panel_.onAdvanceTimer();
                 ::KillTimer(hwnd(), kAdvanceTimer);
             }
+            if (wparam == kClockTimer) clock_.tick();
+            return 0;
+        case kTrayMessage:
+            onTrayEvent(static_cast<UINT>(LOWORD(lparam)));
+            return 0;
+        case WM_SIZE:
+            // The status bar keeps itself along the bottom edge when told of a new size.
+            if (HWND status_bar = controls_.find(状态条1)) ::SendMessageW(status_bar, WM_SIZE, 0, 0);
             return 0;
         case kCheckCurrentRow:
             row_check_pending_ = false;
             onCurrentRowMaybeChanged();
             return 0;
         case WM_DESTROY:
+            tray_icon_.remove();
             card_store_.close();
             ::PostQuitMessage(0);
             return 0;
         default:
+            if (tray_icon_.onWindowMessage(message)) return 0;
             return Window::handleMessage(message, wparam, lparam);
     }
 }
@@ -161,6 +192,11 @@ void MainWindow::buildControls() {
     search_bar_.initialise();
     for (const ControlName& hidden : {外形框1, 外形框3, 鼠标键盘}) surface_.setVisible(hidden, false);
     keepFocusLikeADialog(focus_, list);
+
+    win32::SetStatusPartText(controls_[状态条1], 0, SiteStatusText(build_settings::kMakerSiteAddress));
+    win32::SetStatusPartText(controls_[状态条1], 1, kContactText);
+    clock_.tick();
+    ::SetTimer(hwnd(), kClockTimer, kClockPeriodMs, nullptr);
 }
 
 void MainWindow::onCreated() {
@@ -175,6 +211,13 @@ void MainWindow::onCommand(int id, int code) {
         case Command(MenuCommand::Delete): deleteSelectedCard(); return;
         case Command(MenuCommand::DatabaseTool): openDatabaseTool(); return;
         case Command(MenuCommand::LoginPassword): changeLoginPassword(); return;
+        case Command(MenuCommand::ShowHelp): showHelp(); return;
+        case Command(MenuCommand::OpenWebsite): openWebsite(); return;
+        case Command(MenuCommand::ShowAbout): showAbout(); return;
+        case Command(MenuCommand::ToggleVisible): toggleVisible(); return;
+        case Command(MenuCommand::ToggleTopmost): toggleTopmost(); return;
+        case Command(MenuCommand::CloseMenu): return;
+        case Command(MenuCommand::Quit): quit(); return;
         case IDOK: onEnter(); return;
     }
     if (const auto box = CoordinateBox(id)) {
@@ -255,7 +298,7 @@ LRESULT MainWindow::onNotify(const NMHDR& header) {
     } else if (id == 超级链接框3.id) {
         showPlain(kCoordinateHint);
     } else if (id == 超级链接框1.id || id == 超级链接框2.id) {
-        openMakerSite();
+        openWebsite();
     }
     return 0;
 }
@@ -295,6 +338,26 @@ void MainWindow::showCardMenuAtCursor() {
     ::TrackPopupMenu(card_menu_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
 }
 
+void MainWindow::showTrayMenuAtCursor() {
+    POINT at;
+    ::GetCursorPos(&at);
+    // Only a menu of the foreground window closes when the user clicks elsewhere, and
+    // only a message after it lets the next pop-up work.
+    ::SetForegroundWindow(hwnd());
+    ::TrackPopupMenu(tray_menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+    ::PostMessageW(hwnd(), WM_NULL, 0, 0);
+}
+
+// A double click does nothing of its own: the releases around it are clicks already.
+void MainWindow::onTrayEvent(UINT mouse_message) {
+    switch (mouse_message) {
+        case WM_LBUTTONUP: toggleVisible(); return;
+        case WM_RBUTTONUP:
+        case WM_CONTEXTMENU: showTrayMenuAtCursor(); return;
+        default: return;
+    }
+}
+
 void MainWindow::addCard() { openEditor(store::CardEditorMode::Add, ""); }
 
 void MainWindow::editSelectedCard() {
@@ -308,11 +371,26 @@ void MainWindow::openEditor(store::CardEditorMode mode, const std::string& accou
     CardEditorWindow::open(hwnd(), card_store_, {mode, account}, [this] { card_list_.reload(); });
 }
 
-void MainWindow::openMakerSite() {
+// A failure of the shell is not reported.
+void MainWindow::openWebsite() {
     ::ShellExecuteW(hwnd(), L"open", win32::WideFromGbk(build_settings::kMakerSiteAddress).c_str(), nullptr, nullptr,
                     SW_SHOWNORMAL);
 }
 
+void MainWindow::showHelp() {
+    const std::string help = paths_.helpFile();
+    if (!win32::FileSize(help)) {
+        showPlain(HelpMissingText(build_settings::kMakerSiteAddress));
+        return;
+    }
+    ::ShellExecuteW(hwnd(), L"open", win32::WideFromUtf8(help).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void MainWindow::showAbout() {
+    AboutWindow::open(hwnd(), [this] { openWebsite(); });
+}
+
+// A hidden window has no taskbar button; the tray icon stays.
 void MainWindow::toggleVisible() {
     if (::IsWindowVisible(hwnd())) {
         ::ShowWindow(hwnd(), SW_HIDE);
@@ -321,6 +399,17 @@ void MainWindow::toggleVisible() {
         ::SetForegroundWindow(hwnd());
     }
 }
+
+// The check mark is the state: it starts off at every start and is never saved.
+void MainWindow::toggleTopmost() {
+    const int command = Command(MenuCommand::ToggleTopmost);
+    const bool on = !win32::IsMenuItemChecked(tray_menu_.get(), command);
+    win32::SetMenuItemChecked(tray_menu_.get(), command, on);
+    ::SetWindowPos(hwnd(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Destroying the window closes the store and ends the event loop: exit code 0.
+void MainWindow::quit() { ::DestroyWindow(hwnd()); }
 
 bool MainWindow::claimSingleInstance() { return app::Application::ensureSingleInstance(); }
 
@@ -372,8 +461,12 @@ void MainWindow::reloadCardList() { card_list_.reload(); }
 
 void MainWindow::disableQueryPanel(std::string_view caption) { query_panel_.disable(caption); }
 
-// Tray icon: arrives with the tray.
-void MainWindow::addTrayIcon(std::string_view) {}
+void MainWindow::addTrayIcon(std::string_view tip) {
+    HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TESSARO), IMAGE_ICON,
+                                                 ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                                 LR_SHARED));
+    tray_icon_.add(hwnd(), icon, tip, kTrayMessage);
+}
 
 bool MainWindow::registerHotkey(std::uint32_t modifiers, std::uint32_t key, app::HotkeyAction action) {
     if (!hotkey_system_) hotkey_system_ = std::make_unique<app::WindowHotkeySystem>(hwnd(), hotkeys_);
@@ -424,5 +517,20 @@ bool MainWindow::fullInputMode() {
 int MainWindow::speedIndex() { return surface_.selectedEntry(输入速度列表框); }
 
 void MainWindow::pause(std::chrono::milliseconds duration) { win32::PauseProcessingMessages(duration); }
+
+base::LocalDateTime MainWindow::localNow() {
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+// Asked once a second for the whole run; the answer does not matter.
+void MainWindow::trimWorkingSet() {
+    ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+}
+
+void MainWindow::showClockText(std::string_view text) {
+    win32::SetStatusPartText(controls_[状态条1], kClockPart, text);
+}
 
 }  // namespace ui

@@ -1,7 +1,10 @@
 // MainWindow: the program's one long-lived window. Its creation builds the controls and
 // runs the start-up sequence (it is the sequence's host); it owns the card store for
 // the whole run and closes it when destroyed, which ends the event loop. Its handlers
-// route control events to the panels, which hold the decisions.
+// route control events to the panels, which hold the decisions. It also ties the
+// program to the desktop: the menu bar and the tray icon with its menu, showing, hiding
+// and keeping on top, the status-bar clock, the help document, the maker's site and
+// the About window.
 #pragma once
 
 #include <memory>
@@ -18,6 +21,8 @@
 #include "ui/main/query_panel.h"
 #include "ui/main/screen_keyboard.h"
 #include "ui/main/search_bar.h"
+#include "ui/main/status_clock.h"
+#include "ui/main/tray_icon.h"
 #include "ui/main/win_control_surface.h"
 #include "win32/control_builder.h"
 #include "win32/dialog_focus.h"
@@ -29,7 +34,8 @@ namespace ui {
 class MainWindow final : public win32::Window,
                          private app::StartupHost,
                          private UserDialogs,
-                         private lookup::TypingHost {
+                         private lookup::TypingHost,
+                         private ClockHost {
 public:
     static constexpr int kDesignedWidth = 512;
     static constexpr int kDesignedHeight = 487;
@@ -41,6 +47,13 @@ public:
     bool open();
 
     void toggleVisible();
+    void toggleTopmost();
+    void quit();
+    void showHelp();
+    void openWebsite();
+    void showAbout();
+    // `mouse_message` is what the tray icon reports: a button release, a double click, ...
+    void onTrayEvent(UINT mouse_message);
     void addCard();
     void editSelectedCard();
     void deleteSelectedCard();
@@ -57,8 +70,8 @@ private:
     void onListKey(WORD key);
     void onCurrentRowMaybeChanged();
     void showCardMenuAtCursor();
+    void showTrayMenuAtCursor();
     void openEditor(store::CardEditorMode mode, const std::string& account);
-    void openMakerSite();
     void openDatabaseTool();
     void changeLoginPassword();
 
@@ -95,6 +108,11 @@ private:
     int speedIndex() override;
     void pause(std::chrono::milliseconds duration) override;
 
+    // ClockHost
+    base::LocalDateTime localNow() override;
+    void trimWorkingSet() override;
+    void showClockText(std::string_view text) override;
+
     app::HotkeyRegistry& hotkeys_;
     app::AppPaths paths_;
     app::ProfileSettings settings_;
@@ -103,6 +121,9 @@ private:
     win32::ModuleHandle skin_library_;
     win32::AcceleratorTable accelerators_;
     HMENU card_menu_ = nullptr;  // part of the window's menu bar, destroyed with it
+    win32::MenuHandle tray_menu_;  // 托盘菜单: never in the menu bar, only popped up
+    TrayIcon tray_icon_;
+    StatusClock clock_{*this};
 
     win32::Controls controls_;
     win32::DialogFocus focus_;

@@ -21,6 +21,12 @@ ControlSpec Spec(ControlName name, ControlKind kind, std::string_view parent, in
     return {name.text, kind, parent, x, y, width, height, text, style, name.id, text_limit};
 }
 
+ControlSpec StatusBar(ControlName name, std::span<const int> part_widths) {
+    ControlSpec spec = Spec(name, ControlKind::StatusBar, "", 0, 0, 0, 0);
+    spec.part_widths = part_widths;
+    return spec;
+}
+
 // Boxes whose text typing should replace: the keyword prompt, the coordinates.
 ControlSpec SelectingAll(ControlSpec spec) {
     spec.select_all_on_focus = true;
@@ -77,6 +83,8 @@ std::vector<ControlSpec> BuildTable() {
         Spec(鼠标键盘框, ControlKind::GroupBox, 鼠标键盘, 0, 0, 158, 104, "鼠标键盘"),
         Spec(键38, ControlKind::Button, 鼠标键盘, 62, 2, 46, 16, "重输"),
         Spec(键37, ControlKind::Button, 鼠标键盘, 108, 2, 46, 16, "退格"),
+        // Along the bottom edge: the maker's site, a contact text, the clock.
+        StatusBar(状态条1, kStatusPartWidths),
     };
     constexpr int kKeyLefts[] = {4, 21, 38, 55, 72, 89, 105, 122, 139};
     constexpr int kKeyTops[] = {19, 40, 61, 82};
