@@ -254,10 +254,12 @@ Controls BuildControls(HWND window, std::span<const ControlSpec> table, HFONT fo
         controls.by_name_[name] = {controls.create(spec, at), spec, at};
         controls.order_.push_back(name);
     }
-    // Each layer in turn goes beneath everything placed so far.
+    // Each layer in turn goes beneath everything placed so far; within a layer a later
+    // row lies above an earlier one, as in the designer (a caption label spanning a
+    // panel must not cover the labels placed on it).
     for (int layer = 1; layer >= 0; --layer) {
-        for (const std::string& name : controls.order_) {
-            const Controls::Entry& e = controls.by_name_.at(name);
+        for (auto name = controls.order_.rbegin(); name != controls.order_.rend(); ++name) {
+            const Controls::Entry& e = controls.by_name_.at(*name);
             if (LayerOf(e.spec.kind) == layer)
                 ::SetWindowPos(e.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }

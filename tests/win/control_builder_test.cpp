@@ -76,6 +76,23 @@ TEST_F(ControlBuilder, ContainersShowHideEnableAndDisableTheirMembers) {
     EXPECT_TRUE(::IsWindowVisible(controls["编辑框4"]));
 }
 
+TEST_F(ControlBuilder, LaterLabelsLieAboveEarlierOnesAndInputsAboveAllLabels) {
+    constexpr ControlSpec kOverlapping[] = {
+        {"分组框3", ControlKind::GroupBox, "", 10, 10, 200, 200, "密保查询"},
+        {"标签2", ControlKind::Label, "分组框3", 3, 16, 138, 150, "密保帐号"},
+        {"编辑框4", ControlKind::Edit, "分组框3", 47, 40, 60, 20},
+        {"标签3", ControlKind::Label, "分组框3", 6, 40, 40, 60, "一格："},
+        {"标签4", ControlKind::Label, "分组框3", 115, 40, 32, 60, "-"},
+    };
+    const auto controls = win32::BuildControls(window.hwnd(), kOverlapping, nullptr);
+    ::ShowWindow(window.hwnd(), SW_SHOW);
+    for (const char* name : {"编辑框4", "标签3", "标签4"}) {
+        const RECT bounds = ClientBounds(controls[name]);
+        const POINT centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+        EXPECT_EQ(::ChildWindowFromPointEx(window.hwnd(), centre, CWP_SKIPINVISIBLE), controls[name]) << name;
+    }
+}
+
 TEST_F(ControlBuilder, ScalesDesignedPixelsToTheMonitor) {
     const auto controls = win32::BuildControls(window.hwnd(), kTable, nullptr, 144);
     const RECT button = ClientBounds(controls["按钮2"]);
