@@ -33,8 +33,14 @@ MessageResult ResultFor(int button) {
 
 MessageResult ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) {
     if (title.empty()) title = kDefaultMessageTitle;
+    // A box without an owner leaves the system to pick the next active window, which
+    // may be another program's (a tray window, say); the window of ours that was active
+    // before the box gets it back.
+    HWND active = ::GetActiveWindow();
     const int button = ::MessageBoxW(nullptr, WideFromGbk(text).c_str(), WideFromGbk(title).c_str(),
                                      StyleFor(icon) | MB_TASKMODAL | MB_SETFOREGROUND);
+    if (active && ::IsWindow(active) && ::IsWindowVisible(active) && ::GetForegroundWindow() != active)
+        ::SetForegroundWindow(active);
     return ResultFor(button);
 }
 

@@ -1,6 +1,7 @@
 #include "desktop_driver.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -141,6 +142,22 @@ std::vector<int> StatusBarRightEdges(HWND status_bar) {
     std::vector<int> edges(static_cast<std::size_t>(std::clamp(parts, 0, kMostParts)));
     buffer.read(0, edges.data(), edges.size() * sizeof(int));
     return edges;
+}
+
+bool TrayIconShown(HWND window, UINT id) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = id;
+    return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+void ForgetTrayIcon(HWND window, UINT id) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = id;
+    ::Shell_NotifyIconW(NIM_DELETE, &data);
 }
 
 void SendTrayEvent(HWND window, UINT callback_message, UINT mouse_message) {

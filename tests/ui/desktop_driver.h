@@ -55,6 +55,11 @@ private:
 std::vector<std::wstring> StatusBarTexts(HWND status_bar);
 std::vector<int> StatusBarRightEdges(HWND status_bar);
 
+// Whether the shell knows the window's tray icon `id`, asked as its owner would.
+bool TrayIconShown(HWND window, UINT id);
+// Makes the shell forget the icon, as a restart of the shell does.
+void ForgetTrayIcon(HWND window, UINT id);
+
 // What the tray icon would send the window: its callback message with the mouse message.
 void SendTrayEvent(HWND window, UINT callback_message, UINT mouse_message);
 // The same without waiting; for notifications that open a menu.

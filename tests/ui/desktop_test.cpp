@@ -64,18 +64,32 @@ protected:
         PressKeys(keys);
     }
 
+    // Right-clicks the tray icon; the menu once it shows and stays.
+    HWND openTrayMenu() {
+        // Under Wine a menu opened while the activation left by a just-closed window is
+        // still being settled may be cancelled at once; the click is repeated then.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            PostTrayEvent(window, ids::kTrayMessage, WM_RBUTTONUP);
+            HWND menu = WaitForPopupMenu(*program, 10s);
+            if (menu && !WaitUntil([&] { return !::IsWindowVisible(menu); }, 300ms)) return menu;
+        }
+        return nullptr;
+    }
+
     // Pops the tray menu up and walks it with the keyboard: each key in turn.
     void chooseFromTrayMenu(const std::vector<WORD>& keys) {
-        PostTrayEvent(window, ids::kTrayMessage, WM_RBUTTONUP);
-        ASSERT_NE(WaitForPopupMenu(*program), nullptr);
-        for (WORD key : keys) PressKeys({key});
+        HWND menu = openTrayMenu();
+        ASSERT_NE(menu, nullptr);
+        for (WORD key : keys) {
+            ASSERT_TRUE(::IsWindowVisible(menu));  // keys for the menu must not reach the window
+            PressKeys({key});
+        }
         ASSERT_TRUE(WaitForNoPopupMenu(*program));
     }
 
     // The tray menu's check mark of "窗口置顶", looked at in the shown menu.
     bool trayMenuShowsCheckMark() {
-        PostTrayEvent(window, ids::kTrayMessage, WM_RBUTTONUP);
-        HWND menu = WaitForPopupMenu(*program);
+        HWND menu = openTrayMenu();
         EXPECT_NE(menu, nullptr);
         if (!menu) return false;
         // Until it is painted, the screen shows what lay beneath.
@@ -135,6 +149,29 @@ TEST_F(Desktop, TrayClicksAndCtrlF12HideAndShowTheWindow) {
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(window); }));
     PressKeys({VK_CONTROL, VK_F12});
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(window) != FALSE; }));
+}
+
+TEST_F(Desktop, TheTrayIconComesBackAfterAShellRestart) {
+    start();
+    ASSERT_TRUE(WaitUntil([&] { return TrayIconShown(window, ids::kTrayIconId); }));
+    ForgetTrayIcon(window, ids::kTrayIconId);
+    ASSERT_FALSE(TrayIconShown(window, ids::kTrayIconId));
+    ::SendMessageW(window, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(TrayIconShown(window, ids::kTrayIconId));
+
+    // The close box ends the program as 退出软件 does.
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->waitForExit(), 0u);
+}
+
+TEST_F(Desktop, TheCoordinateHintLinkExplainsTheCoordinateFormat) {
+    startWithCard();
+    SelectListViewRow(control(ids::超级列表框1), 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::超级链接框3)); }));
+    ClickLink(control(ids::超级链接框3));
+    answer(expectBox(Wide("不管你的密保卡是什么样子的，在这里坐标格式必须为：\r\n（格式：字母+数字）（例如：A1、B2、C3 "
+                          "这三个都是正确格式。）\r\n因为本软件提供横向字母、纵向字母的选择。所以能够根据你的设置，"
+                          "作出相应的判断，并取出您的结果。")));
 }
 
 // The tray menu: 显示/隐藏, 窗口置顶, —, 使用帮助 ▸, —, 关闭菜单, —, 退出软件.

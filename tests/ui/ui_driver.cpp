@@ -193,6 +193,13 @@ HWND Program::waitForMainWindow(std::chrono::milliseconds timeout) const {
             return found != nullptr;
         },
         timeout);
+    // Without a system tray on the display, Wine shows tray icons in a window of its own,
+    // which takes the activation when one of the program's windows closes. Closed, it
+    // stays hidden for the rest of the session; the icons still work.
+    if (found) {
+        if (HWND wine_tray = ::FindWindowW(L"__winex11_standalone_tray", nullptr); wine_tray && ::IsWindowVisible(wine_tray))
+            ::SendMessageW(wine_tray, WM_CLOSE, 0, 0);
+    }
     return found;
 }
 

@@ -80,7 +80,9 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
         switch (message) {
             case WM_COMMAND:
-                if (LOWORD(wparam) == k按钮1 || LOWORD(wparam) == IDCANCEL) ::DestroyWindow(hwnd());
+                // Its one button closes it, and so do Enter and Escape.
+                if (LOWORD(wparam) == k按钮1 || LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)
+                    ::DestroyWindow(hwnd());
                 return 0;
             case WM_NOTIFY: {
                 const auto& header = *reinterpret_cast<const NMHDR*>(lparam);

@@ -65,7 +65,9 @@ enum class MenuCommand : int {
 inline constexpr int kStatusPartWidths[] = {160, 105, -1};
 inline constexpr int kClockPart = 2;
 
-// The message the tray icon sends to the main window; its lParam is the mouse message.
+// The tray icon: the main window's icon number with the shell, and the message it sends
+// the window, whose lParam is the mouse message.
+inline constexpr unsigned kTrayIconId = 1;
 inline constexpr unsigned kTrayMessage = 0x8000 + 16;  // WM_APP + 16
 
 }  // namespace ui::main_controls

@@ -465,7 +465,7 @@ void MainWindow::addTrayIcon(std::string_view tip) {
     HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TESSARO), IMAGE_ICON,
                                                  ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
                                                  LR_SHARED));
-    tray_icon_.add(hwnd(), icon, tip, kTrayMessage);
+    tray_icon_.add(hwnd(), kTrayIconId, icon, tip, kTrayMessage);
 }
 
 bool MainWindow::registerHotkey(std::uint32_t modifiers, std::uint32_t key, app::HotkeyAction action) {

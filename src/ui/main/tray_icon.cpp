@@ -6,18 +6,15 @@
 #include "win32/wide_text.h"
 
 namespace ui {
-namespace {
-constexpr UINT kIconId = 1;
-}
 
 TrayIcon::TrayIcon() : taskbar_created_(::RegisterWindowMessageW(L"TaskbarCreated")) {}
 
-void TrayIcon::add(HWND window, HICON icon, std::string_view tip, UINT callback_message) {
+void TrayIcon::add(HWND window, UINT id, HICON icon, std::string_view tip, UINT callback_message) {
     remove();
     data_ = {};
     data_.cbSize = sizeof data_;
     data_.hWnd = window;
-    data_.uID = kIconId;
+    data_.uID = id;
     data_.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
     data_.uCallbackMessage = callback_message;
     data_.hIcon = icon;

@@ -20,8 +20,8 @@ public:
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
-    // `tip` is code page 936; cut to what the shell keeps.
-    void add(HWND window, HICON icon, std::string_view tip, UINT callback_message);
+    // `id` tells the window's icons apart; `tip` is code page 936, cut to what the shell keeps.
+    void add(HWND window, UINT id, HICON icon, std::string_view tip, UINT callback_message);
     void remove();
 
     // True when the message was the shell's start and the icon was put back.
