@@ -13,6 +13,7 @@
 #include "build_settings.h"
 #include "jet/journal.h"
 #include "resource_ids.h"
+#include "ui/dbtool/database_tool_window.h"
 #include "ui/editor/card_editor_window.h"
 #include "ui/main/main_controls.h"
 #include "ui/main/main_window_layout.h"
@@ -359,7 +360,11 @@ bool MainWindow::verifyLoginPassword() { return true; }
 
 void MainWindow::changeLoginPassword() {}
 
-void MainWindow::openDatabaseTool() {}
+void MainWindow::openDatabaseTool() {
+    DatabaseToolWindow::open(hwnd(), {card_store_, settings_, paths_, build_settings::kDatabasePassword,
+                                      [this] { card_list_.reload(); },
+                                      [](int exit_code) { app::Application::exit(exit_code); }});
+}
 
 // Update check: arrives with the update checker.
 bool MainWindow::runUpdateCheck() { return true; }
