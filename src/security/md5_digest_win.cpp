@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <wincrypt.h>
 
-#include <algorithm>
 #include <array>
 
 #include "win32/unique_handle.h"
