@@ -13,6 +13,7 @@
 #include "build_settings.h"
 #include "jet/journal.h"
 #include "resource_ids.h"
+#include "security/system_password_guard_win.h"
 #include "ui/dbtool/database_tool_window.h"
 #include "ui/editor/card_editor_window.h"
 #include "ui/main/main_controls.h"
@@ -355,10 +356,10 @@ void MainWindow::setCaptionAndWidth(std::string_view caption, int width) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Login password: arrives with the password guard.
-bool MainWindow::verifyLoginPassword() { return true; }
+// The main window is not shown yet: the box stands on its own.
+bool MainWindow::verifyLoginPassword() { return security::SystemPasswordGuard(nullptr).verifyAtStartup(); }
 
-void MainWindow::changeLoginPassword() {}
+void MainWindow::changeLoginPassword() { security::SystemPasswordGuard(hwnd()).changePassword(); }
 
 void MainWindow::openDatabaseTool() {
     DatabaseToolWindow::open(hwnd(), {card_store_, settings_, paths_, build_settings::kDatabasePassword,
