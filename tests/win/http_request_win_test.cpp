@@ -1,5 +1,5 @@
-// The HTTP request routine against a local test server, through the real (Wine) WinINet:
-// what goes on the wire, and what comes back.
+// The HTTP request routine and the manifest download against a local test server, through
+// the real (Wine) WinINet: what goes on the wire, and what comes back.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
 #include "http_test_server.h"
 #include "net/http_request.h"
+#include "net/manifest_download_win.h"
+#include "net/update_check_win.h"
 
 namespace {
 
@@ -195,6 +198,33 @@ TEST_F(HttpRequestWin, WindowMessagesAreDispatchedWhileTheBodyIsRead) {
     EXPECT_EQ(HttpRequest::perform(server.address("/")), "b");
     EXPECT_EQ(dispatched, 1);
     ::DestroyWindow(window);
+}
+
+TEST_F(HttpRequestWin, TheManifestIsAPlainHttp10GetPastEveryCache) {
+    server.serve(testhttp::kUpdateManifestPath, std::string("[update]\r\nver=2.4\0\r\n", 21));
+    const std::string url = server.address(testhttp::kUpdateManifestPath);
+    // Whole, zero bytes included: it is a file, not a text.
+    EXPECT_EQ(net::DownloadManifest(url), std::string("[update]\r\nver=2.4\0\r\n", 21));
+    const Request request = onlyRequest();
+    EXPECT_EQ(request.line, "GET /update/accounts/mbupdate.txt HTTP/1.0");
+    EXPECT_LT(IndexOf(request.headers, "Accept: */*"), request.headers.size());
+    EXPECT_LT(IndexOf(request.headers, kUserAgent), request.headers.size());
+    EXPECT_FALSE(HasHeaderStarting(request, "Referer:"));
+    // A second download goes to the server again rather than to a cache.
+    EXPECT_EQ(net::DownloadManifest(url).size(), 21u);
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(HttpRequestWin, AManifestDownloadTakesErrorPagesAndGivesNothingWhenTheServerIsDown) {
+    EXPECT_EQ(net::DownloadManifest(server.address("/nothing")), "not found");
+    EXPECT_EQ(net::DownloadManifest("http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort()) + "/m"), "");
+}
+
+TEST(UpdateServerHost, TheEnvironmentReplacesTheBuiltInServer) {
+    ::SetEnvironmentVariableW(net::kUpdateServerVariable, L"127.0.0.1:1234");
+    EXPECT_EQ(net::UpdateServerHost(), "127.0.0.1:1234");
+    ::SetEnvironmentVariableW(net::kUpdateServerVariable, nullptr);
+    EXPECT_EQ(net::UpdateServerHost(), build_settings::kUpdateServerHost);
 }
 
 }  // namespace

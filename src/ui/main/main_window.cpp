@@ -12,6 +12,7 @@
 #include "app/embedded_resources.h"
 #include "build_settings.h"
 #include "jet/journal.h"
+#include "net/update_check_win.h"
 #include "resource_ids.h"
 #include "ui/editor/card_editor_window.h"
 #include "ui/main/main_controls.h"
@@ -361,8 +362,7 @@ void MainWindow::changeLoginPassword() {}
 
 void MainWindow::openDatabaseTool() {}
 
-// Update check: arrives with the update checker.
-bool MainWindow::runUpdateCheck() { return true; }
+bool MainWindow::runUpdateCheck() { return net::RunUpdateCheck(paths_.updateManifestFile()); }
 
 bool MainWindow::openCardStore(const std::string& path, std::string_view password) {
     return card_store_.open(path, password);
