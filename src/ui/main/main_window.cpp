@@ -12,6 +12,7 @@
 #include "app/embedded_resources.h"
 #include "build_settings.h"
 #include "jet/journal.h"
+#include "net/update_check_win.h"
 #include "resource_ids.h"
 #include "security/system_password_guard_win.h"
 #include "ui/dbtool/database_tool_window.h"
@@ -367,8 +368,7 @@ void MainWindow::openDatabaseTool() {
                                       [](int exit_code) { app::Application::exit(exit_code); }});
 }
 
-// Update check: arrives with the update checker.
-bool MainWindow::runUpdateCheck() { return true; }
+bool MainWindow::runUpdateCheck() { return net::RunUpdateCheck(paths_.updateManifestFile()); }
 
 bool MainWindow::openCardStore(const std::string& path, std::string_view password) {
     return card_store_.open(path, password);
