@@ -1,7 +1,9 @@
 // Start-up time and memory of tessaro.exe against a bare window program, both started
 // the same way under the same system, alternating, in one run. A start is over when the
 // program shows its first window (the main window, or a message box when start-up stops
-// at one) and is idle. Prints the medians, their ratio and the working sets.
+// at one) and is idle. The update check asks a local server that announces the program's
+// own version, so the measured start is a whole one, not one that stops at a box.
+// Prints the medians, their ratio and the working sets.
 #include <windows.h>
 #include <psapi.h>
 
@@ -11,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "http_test_server.h"
 
 namespace {
 
@@ -73,6 +77,11 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring run_directory = bin + L"\\bench-run";
     ::CreateDirectoryW(run_directory.c_str(), nullptr);
     ::CopyFileW((bin + L"\\tessaro.exe").c_str(), (run_directory + L"\\tessaro.exe").c_str(), FALSE);
+
+    testhttp::HttpTestServer update_server;
+    update_server.serve(testhttp::kUpdateManifestPath, testhttp::UpdateManifest("2.3"));
+    const std::string update_host = update_server.hostAndPort();
+    ::SetEnvironmentVariableW(L"TESSARO_UPDATE_SERVER", std::wstring(update_host.begin(), update_host.end()).c_str());
 
     std::vector<double> tessaro_ms, bare_ms, tessaro_mib, bare_mib;
     Sample sample;

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "base/check.h"
 #include "win32/wide_text.h"
 
@@ -146,14 +148,16 @@ void Controls::setVisible(std::string_view container, bool visible) const {
     const int command = visible ? SW_SHOW : SW_HIDE;
     HWND container_window = (*this)[container];
     std::vector<HWND> members = membersOf(container);
-    if (visible) {
-        // Members above their container, the container above what it covers.
-        constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-        ::SetWindowPos(container_window, HWND_TOP, 0, 0, 0, 0, kRaise);
-        for (HWND member : members) ::SetWindowPos(member, HWND_TOP, 0, 0, 0, 0, kRaise);
-    }
+    if (visible) raise(container, members);
     ::ShowWindow(container_window, command);
     for (HWND member : members) ::ShowWindow(member, command);
+}
+
+// Members above their container, the container above what it covers.
+void Controls::raise(std::string_view container, const std::vector<HWND>& members) const {
+    constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    ::SetWindowPos((*this)[container], HWND_TOP, 0, 0, 0, 0, kRaise);
+    for (HWND member : members) ::SetWindowPos(member, HWND_TOP, 0, 0, 0, 0, kRaise);
 }
 
 void Controls::setEnabled(std::string_view container, bool enabled) const {
@@ -263,6 +267,17 @@ Controls BuildControls(HWND window, std::span<const ControlSpec> table, HFONT fo
             if (LayerOf(e.spec.kind) == layer)
                 ::SetWindowPos(e.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
+    }
+    // A panel is opaque: it lies above what it covers and beneath what it holds.
+    for (const std::string& name : controls.order_) {
+        if (controls.by_name_.at(name).spec.kind == ControlKind::Panel) controls.raise(name, controls.membersOf(name));
+    }
+    const bool has_group_box = std::ranges::any_of(table, [](const ControlSpec& spec) {
+        return spec.kind == ControlKind::GroupBox;
+    });
+    if (has_group_box) {
+        const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
+        ::SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN));
     }
     return controls;
 }

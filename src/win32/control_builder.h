@@ -83,6 +83,8 @@ private:
     };
     HWND create(const ControlSpec& spec, POINT origin) const;
     const Entry& entry(std::string_view name) const;
+    // Brings a container, then its members, to the top of the drawing order.
+    void raise(std::string_view container, const std::vector<HWND>& members) const;
 
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
@@ -101,7 +103,8 @@ int ScreenDpi();
 void SetStatusPartText(HWND status_bar, int part, std::string_view gbk_text);
 
 // Creates the controls of the table in order (containers before their members) on
-// `window`, each with `font`, scaled from 96 DPI to `dpi`.
+// `window`, each with `font`, scaled from 96 DPI to `dpi`. A window holding a group box
+// loses WS_CLIPCHILDREN: a group box paints no background, so the window must paint it.
 Controls BuildControls(HWND window, std::span<const ControlSpec> table, HFONT font, int dpi = 96);
 
 }  // namespace win32

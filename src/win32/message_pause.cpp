@@ -8,18 +8,23 @@ void PauseProcessingMessages(std::chrono::milliseconds duration) {
     if (duration.count() <= 0) return;
     const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(duration.count());
     for (ULONGLONG now = ::GetTickCount64(); now <= end; now = ::GetTickCount64()) {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                // Leave the quit for the loop that owns it.
-                ::PostQuitMessage(static_cast<int>(message.wParam));
-                return;
-            }
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
+        if (!DispatchPendingMessages()) return;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now + 1), QS_ALLINPUT);
     }
+}
+
+bool DispatchPendingMessages() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // Leave the quit for the loop that owns it.
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return true;
 }
 
 }  // namespace win32

@@ -9,4 +9,8 @@ namespace win32 {
 // Returns at the first look at the clock after `duration` has passed; at once for zero.
 void PauseProcessingMessages(std::chrono::milliseconds duration);
 
+// Dispatches the messages already waiting and returns without waiting for more; false
+// when a quit message came, which is left for the loop that owns it.
+bool DispatchPendingMessages();
+
 }  // namespace win32

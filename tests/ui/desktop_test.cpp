@@ -221,12 +221,18 @@ TEST_F(Desktop, EveryMenuItemReachesItsAction) {
         Click(Control(about_window, about::k按钮1));
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(about_window); }));
     };
-    const auto editor_shown = [&] {
-        HWND editor = waitForWindowOfClass(L"TessaroCardEditor");
-        ASSERT_NE(editor, nullptr);
-        ::PostMessageW(editor, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
+    // The window of the class shows; it is closed again.
+    const auto shown = [&](const wchar_t* class_name) {
+        return [&, class_name] {
+            HWND shown_window = waitForWindowOfClass(class_name);
+            ASSERT_NE(shown_window, nullptr);
+            ::PostMessageW(shown_window, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(shown_window); }));
+        };
     };
+    const auto editor_shown = shown(L"TessaroCardEditor");
+    const auto database_tool_shown = shown(L"TessaroDatabaseTool");
+    const auto password_asked = shown(L"TessaroInputBox");
     const auto delete_asked = [&] {
         auto box = program->waitForMessageBox();
         ASSERT_TRUE(box);
@@ -255,6 +261,10 @@ TEST_F(Desktop, EveryMenuItemReachesItsAction) {
         {"添加密保卡(&T)", none, {{VK_MENU, 'M'}, {'T'}}, false, editor_shown},
         {"编辑密保卡(&F)", select_card, {{VK_MENU, 'M'}, {'F'}}, false, editor_shown},
         {"删除密保卡(&S)", select_card, {{VK_MENU, 'M'}, {'S'}}, false, delete_asked},
+        {"数据库工具", none, {{VK_MENU, 'G'}, {VK_RETURN}}, false, database_tool_shown},
+        {"数据库工具 F5", none, {{VK_F5}}, false, database_tool_shown},
+        {"登陆密码", none, {{VK_MENU, 'A'}, {VK_RETURN}}, false, password_asked},
+        {"登陆密码 F4", none, {{VK_F4}}, false, password_asked},
         {"使用说明", none, {{VK_MENU, 'B'}, {VK_RETURN}}, false, help_missing},
         {"使用说明 F1", none, {{VK_F1}}, false, help_missing},
         {"官方网站(&W)", none, {{VK_MENU, 'B'}, {'W'}}, false, site_opened},

@@ -167,7 +167,7 @@ TEST_F(MainWindow, PickingATypeFromTheKeywordListSearchesAtOnce) {
 
     HWND keyword = control(ids::搜索关键字);  // made anew as a drop-down
     FocusControl(window, keyword);
-    press({VK_F4});
+    press({VK_MENU, VK_DOWN});  // opens the list; F4 belongs to the menu item "登陆密码"
     press({VK_DOWN});  // the first type, "QQ"
     press({VK_RETURN});
     ASSERT_TRUE(WaitUntil([&] { return listedAccounts() == std::vector<std::wstring>{L"one", L"three"}; }));

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+#include "http_test_server.h"
+
 namespace uitest {
 namespace {
 
@@ -29,6 +31,17 @@ void RemoveTree(const std::wstring& folder) {
         ::FindClose(search);
     }
     ::RemoveDirectoryW(folder.c_str());
+}
+
+// Announces version 2.3, the program's own: no offer, no message. Started at first use
+// and left running until the test program ends.
+std::string QuietUpdateServer() {
+    static testhttp::HttpTestServer* const server = [] {
+        auto* quiet = new testhttp::HttpTestServer;
+        quiet->serve(testhttp::kUpdateManifestPath, testhttp::UpdateManifest("2.3"));
+        return quiet;
+    }();
+    return server->hostAndPort();
 }
 
 void PumpMessages() {
@@ -141,7 +154,9 @@ void RunDirectory::writeSetting(const std::string& section, const std::string& k
                                  file(L"config.ini").c_str());
 }
 
-Program::Program(const RunDirectory& run_directory) {
+Program::Program(const RunDirectory& run_directory, const std::optional<std::string>& update_server) {
+    // Inherited by the program; every start runs the update check.
+    ::SetEnvironmentVariableW(L"TESSARO_UPDATE_SERVER", Wide(update_server.value_or(QuietUpdateServer())).c_str());
     std::wstring command = L"\"" + run_directory.file(L"tessaro.exe") + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

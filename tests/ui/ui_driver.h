@@ -55,8 +55,10 @@ struct MessageBoxInfo {
 
 class Program {
 public:
-    // Starts run_directory\tessaro.exe with the run directory as current directory.
-    explicit Program(const RunDirectory& run_directory);
+    // Starts run_directory\tessaro.exe with the run directory as current directory. Its
+    // update check asks `update_server` (host:port); by default a quiet local server that
+    // announces the program's own version, so start-up goes straight on.
+    explicit Program(const RunDirectory& run_directory, const std::optional<std::string>& update_server = std::nullopt);
     ~Program();  // ends the process if it still runs
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

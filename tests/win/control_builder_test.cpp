@@ -93,6 +93,21 @@ TEST_F(ControlBuilder, LaterLabelsLieAboveEarlierOnesAndInputsAboveAllLabels) {
     }
 }
 
+TEST_F(ControlBuilder, APanelLiesBeneathItsMembersAndAGroupBoxLetsTheWindowPaintBeneathIt) {
+    constexpr ControlSpec kFramed[] = {
+        {"分组框1", ControlKind::GroupBox, "", 8, 8, 256, 128, "数据库信息"},
+        {"外形框1", ControlKind::Panel, "分组框1", 7, 45, 241, 27, "", SS_SUNKEN},
+        {"压缩后大小", ControlKind::Label, "外形框1", 4, 5, 229, 16, "压缩后大小：检测中..."},
+    };
+    ::SetWindowLongPtrW(window.hwnd(), GWL_STYLE, ::GetWindowLongPtrW(window.hwnd(), GWL_STYLE) | WS_CLIPCHILDREN);
+    const auto controls = win32::BuildControls(window.hwnd(), kFramed, nullptr);
+    ::ShowWindow(window.hwnd(), SW_SHOW);
+    const RECT label = ClientBounds(controls["压缩后大小"]);
+    const POINT centre{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    EXPECT_EQ(::ChildWindowFromPointEx(window.hwnd(), centre, CWP_SKIPINVISIBLE), controls["压缩后大小"]);
+    EXPECT_FALSE(::GetWindowLongPtrW(window.hwnd(), GWL_STYLE) & WS_CLIPCHILDREN);
+}
+
 TEST_F(ControlBuilder, ScalesDesignedPixelsToTheMonitor) {
     const auto controls = win32::BuildControls(window.hwnd(), kTable, nullptr, 144);
     const RECT button = ClientBounds(controls["按钮2"]);

@@ -62,6 +62,14 @@ public:
         return std::filesystem::exists(std::filesystem::symlink_status(path, error));
     }
 
+    std::optional<std::uint64_t> fileSize(const std::string& path) override {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+        const auto size = std::filesystem::file_size(path, error);
+        if (error) return std::nullopt;
+        return size;
+    }
+
     bool copyAndFlush(const std::string& from, const std::string& to) override {
         FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
         if (!in.valid()) return false;

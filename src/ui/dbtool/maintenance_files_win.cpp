@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "ui/dbtool/database_maintenance.h"
+#include "win32/files.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 
@@ -24,6 +25,8 @@ public:
     bool exists(const std::string& path) override {
         return ::GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
+
+    std::optional<std::uint64_t> fileSize(const std::string& path) override { return win32::FileSize(path); }
 
     bool copyAndFlush(const std::string& from, const std::string& to) override {
         const std::wstring target = WideFromUtf8(to);

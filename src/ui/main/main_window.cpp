@@ -12,8 +12,11 @@
 #include "app/embedded_resources.h"
 #include "build_settings.h"
 #include "jet/journal.h"
+#include "net/update_check_win.h"
 #include "resource_ids.h"
+#include "security/system_password_guard_win.h"
 #include "ui/about/about_window.h"
+#include "ui/dbtool/database_tool_window.h"
 #include "ui/editor/card_editor_window.h"
 #include "ui/main/main_controls.h"
 #include "ui/main/main_window_layout.h"
@@ -443,15 +446,18 @@ void MainWindow::setCaptionAndWidth(std::string_view caption, int width) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Login password: arrives with the password guard.
-bool MainWindow::verifyLoginPassword() { return true; }
+// The main window is not shown yet: the box stands on its own.
+bool MainWindow::verifyLoginPassword() { return security::SystemPasswordGuard(nullptr).verifyAtStartup(); }
 
-void MainWindow::changeLoginPassword() {}
+void MainWindow::changeLoginPassword() { security::SystemPasswordGuard(hwnd()).changePassword(); }
 
-void MainWindow::openDatabaseTool() {}
+void MainWindow::openDatabaseTool() {
+    DatabaseToolWindow::open(hwnd(), {card_store_, settings_, paths_, build_settings::kDatabasePassword,
+                                      [this] { card_list_.reload(); },
+                                      [](int exit_code) { app::Application::exit(exit_code); }});
+}
 
-// Update check: arrives with the update checker.
-bool MainWindow::runUpdateCheck() { return true; }
+bool MainWindow::runUpdateCheck() { return net::RunUpdateCheck(paths_.updateManifestFile()); }
 
 bool MainWindow::openCardStore(const std::string& path, std::string_view password) {
     return card_store_.open(path, password);

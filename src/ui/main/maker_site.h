@@ -8,9 +8,6 @@
 
 namespace ui {
 
-// The host of "[scheme://]host[:port][/path]" in lower case; empty when there is none.
-std::string HostOf(std::string_view address);
-
 // "官方网站：" and the host.
 std::string SiteStatusText(std::string_view site_address);
 

@@ -1,0 +1,78 @@
+#include "net/update_check_win.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include <iterator>
+
+#include "app/embedded_resources.h"
+#include "app/profile_settings.h"
+#include "build_settings.h"
+#include "net/http_request.h"
+#include "net/manifest_download_win.h"
+#include "net/update_checker.h"
+#include "win32/files.h"
+#include "win32/message_box.h"
+#include "win32/wide_text.h"
+
+namespace net {
+namespace {
+
+class WinUpdatePlatform final : public UpdateSource, public ManifestFile, public UpdateUser {
+public:
+    explicit WinUpdatePlatform(std::string manifest_file)
+        : manifest_file_(std::move(manifest_file)), manifest_values_(manifest_file_) {}
+
+    std::string downloadManifest(const std::string& url) override { return DownloadManifest(url); }
+
+    std::string fetchReleaseNotes(const std::string& url) override { return HttpRequest::perform(url); }
+
+    bool write(const std::string& bytes) override {
+        return win32::WriteWholeFile(
+            manifest_file_, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    }
+
+    std::string readValue(std::string_view section, std::string_view key) override {
+        return manifest_values_.readText(section, key, std::nullopt);
+    }
+
+    void reportFailure(std::string_view text, std::string_view title) override {
+        win32::ShowMessage(text, win32::MessageIcon::None, title);
+    }
+
+    // Played while the question shows; the embedded bytes live as long as the process.
+    void playUpdateSound() override {
+        const auto sound = app::EmbeddedBytes(app::EmbeddedResource::UpdateSound);
+        if (!sound.empty())
+            ::PlaySoundW(reinterpret_cast<LPCWSTR>(sound.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
+    }
+
+    bool askYesNo(std::string_view text, std::string_view title) override {
+        return win32::ShowMessage(text, win32::MessageIcon::Question, title) == win32::MessageResult::Yes;
+    }
+
+    void openAddress(const std::string& address) override {
+        ::ShellExecuteW(nullptr, L"open", win32::WideFromGbk(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    }
+
+private:
+    std::string manifest_file_;  // UTF-8
+    app::ProfileSettings manifest_values_;
+};
+
+}  // namespace
+
+std::string UpdateServerHost() {
+    wchar_t value[256];
+    const DWORD length = ::GetEnvironmentVariableW(kUpdateServerVariable, value, std::size(value));
+    if (length > 0 && length < std::size(value)) return win32::GbkFromWide({value, length});
+    return build_settings::kUpdateServerHost;
+}
+
+bool RunUpdateCheck(const std::string& manifest_file) {
+    WinUpdatePlatform platform(manifest_file);
+    return UpdateChecker(UpdateServerHost(), build_settings::kVersionText, platform, platform, platform).run();
+}
+
+}  // namespace net

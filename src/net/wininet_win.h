@@ -1,0 +1,27 @@
+// What the WinINet transfers of this component share: the owner of an internet handle
+// and the loop that reads a response body to its end.
+#pragma once
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <string>
+#include <string_view>
+
+#include "win32/unique_handle.h"
+
+namespace net {
+
+using InternetHandle = win32::UniqueHandle<win32::NullHandleTraits<HINTERNET, &::InternetCloseHandle>>;
+
+// Connects to the host and port of an http:// address. A port that is not a number, or
+// none that exists, gives no connection (WinINet would quietly take port 0 for the default).
+[[nodiscard]] InternetHandle ConnectTo(HINTERNET internet, std::string_view url);
+
+enum class WhileReading { DoNothing, DispatchMessages };
+
+// Reads `chunk` bytes at a time until a read delivers nothing or fails; what came so far
+// is the result.
+[[nodiscard]] std::string ReadWholeResponse(HINTERNET request, std::size_t chunk, WhileReading between_reads);
+
+}  // namespace net

@@ -1,0 +1,174 @@
+#include "ui/dbtool/database_tool_window.h"
+
+#include <memory>
+#include <string>
+
+#include "ui/dbtool/database_maintenance.h"
+#include "ui/dbtool/database_tool_ids.h"
+#include "win32/control_builder.h"
+#include "win32/dialog_focus.h"
+#include "win32/message_box.h"
+#include "win32/modal_loop.h"
+#include "win32/program_font.h"
+#include "win32/window.h"
+#include "win32/window_text.h"
+
+namespace ui {
+namespace {
+
+using win32::ControlKind;
+using win32::ControlSpec;
+namespace ids = database_tool_ids;
+
+constexpr std::string_view kCaption = "数据库管理工具";
+constexpr int kDesignedWidth = 277;
+constexpr int kDesignedHeight = 317;
+
+constexpr std::string_view kInfoGroup = "分组框1";
+constexpr std::string_view kCompactedFrame = "外形框1";
+constexpr std::string_view kAutoBackupBox = "选择框1";
+
+constexpr ControlSpec kControls[] = {
+    {kInfoGroup, ControlKind::GroupBox, "", 8, 8, 256, 128, "数据库信息", 0, ids::kInfoGroup},
+    {"数据库大小", ControlKind::Label, kInfoGroup, 9, 18, 239, 20, "数据库大小：0KB", 0, ids::kDatabaseSize},
+    {kCompactedFrame, ControlKind::Panel, kInfoGroup, 7, 45, 241, 27, "", SS_SUNKEN, ids::kCompactedFrame},
+    {"压缩后大小", ControlKind::Label, kCompactedFrame, 4, 5, 229, 16, "压缩后大小：检测中...", 0,
+     ids::kCompactedSize},
+    {"数据库备份", ControlKind::Label, kInfoGroup, 9, 79, 239, 20, "数据库备份：检测中...", 0, ids::kBackupPresent},
+    {"最后备份于", ControlKind::Label, kInfoGroup, 8, 101, 240, 20, "最后备份于：检查中...", 0, ids::kLastBackup},
+    {kAutoBackupBox, ControlKind::CheckBox, "", 24, 140, 224, 16, "压缩前自动备份（将会覆盖手动备份）", 0,
+     ids::kAutoBackup},
+    {"按钮1", ControlKind::Button, "", 32, 165, 208, 32, "压缩数据库", 0, ids::kCompact},
+    {"按钮2", ControlKind::Button, "", 32, 205, 64, 32, "备份数据", 0, ids::kBackup},
+    {"按钮5", ControlKind::Button, "", 106, 205, 64, 32, "还原数据", 0, ids::kRestore},
+    {"按钮4", ControlKind::Button, "", 181, 205, 59, 32, "删除备份", 0, ids::kDeleteBackup},
+    {"按钮3", ControlKind::Button, "", 33, 246, 207, 32, "返回主界面", 0, ids::kBack},
+};
+
+std::string_view NameOf(dbtool::InfoLine line) {
+    switch (line) {
+        case dbtool::InfoLine::DatabaseSize: return "数据库大小";
+        case dbtool::InfoLine::CompactedSize: return "压缩后大小";
+        case dbtool::InfoLine::BackupPresent: return "数据库备份";
+        case dbtool::InfoLine::LastBackup: return "最后备份于";
+    }
+    return "数据库大小";
+}
+
+class MessageBoxes final : public dbtool::MaintenanceDialogs {
+public:
+    void showError(std::string_view text, std::string_view title) override {
+        win32::ShowMessage(text, win32::MessageIcon::Error, title);
+    }
+    void showInformation(std::string_view text, std::string_view title) override {
+        win32::ShowMessage(text, win32::MessageIcon::Information, title);
+    }
+    bool askYesNo(std::string_view text, std::string_view title) override {
+        return win32::ShowMessage(text, win32::MessageIcon::Question, title) == win32::MessageResult::Yes;
+    }
+};
+
+// The main window's side, and what any window of this thread can do.
+class ProgramHost final : public dbtool::MaintenanceHost {
+public:
+    explicit ProgramHost(const DatabaseToolRequest& request) : request_(request) {}
+
+    void closeStore() override { request_.store.close(); }
+    bool openStore(const std::string& path, std::string_view password) override {
+        return request_.store.open(path, password);
+    }
+    void reloadCardList() override { request_.reload_card_list(); }
+    // Only paint handlers run: a click that waits in the queue must not start another
+    // handler while the store is closed.
+    void repaintWindows() override {
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND window, LPARAM) -> BOOL {
+                ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                return TRUE;
+            },
+            0);
+    }
+    void exitProgram(int exit_code) override { request_.exit_program(exit_code); }
+    base::LocalDateTime now() override {
+        SYSTEMTIME local;
+        ::GetLocalTime(&local);
+        return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+    }
+
+private:
+    const DatabaseToolRequest& request_;
+};
+
+class ToolWindow final : public win32::Window, private dbtool::MaintenanceView {
+public:
+    explicit ToolWindow(const DatabaseToolRequest& request)
+        : files_(dbtool::SystemMaintenanceFiles()),
+          host_(request),
+          maintenance_(*files_, dbtool::JetCompactEngine(),
+                       {*this, dialogs_, host_, request.settings,
+                        {request.paths.databaseFile(), request.paths.backupFile(),
+                         std::string(request.database_password)}}) {}
+
+    bool create(HWND owner) {
+        win32::WindowSpec spec{ids::kWindowClass, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
+        spec.width = kDesignedWidth;
+        spec.height = kDesignedHeight;
+        spec.owner = owner;
+        if (!Window::create(spec)) return false;
+        controls_ = win32::BuildControls(hwnd(), kControls, win32::ProgramFont());
+        keepFocusLikeADialog(focus_, controls_["按钮1"]);
+        win32::CentreOver(hwnd(), owner);
+        maintenance_.refreshInfo();
+        return true;
+    }
+
+private:
+    LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
+        if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
+            onClick(LOWORD(wparam));
+            return 0;
+        }
+        return Window::handleMessage(message, wparam, lparam);
+    }
+
+    void onClick(int id) {
+        switch (id) {
+            case ids::kCompact: maintenance_.compact(); break;
+            case ids::kBackup: maintenance_.backup(); break;
+            case ids::kRestore: maintenance_.restore(); break;
+            case ids::kDeleteBackup: maintenance_.deleteBackup(); break;
+            case ids::kAutoBackup: maintenance_.setAutoBackup(); break;
+            case ids::kBack: ::DestroyWindow(hwnd()); break;
+            default: break;
+        }
+    }
+
+    // MaintenanceView
+    void setLine(dbtool::InfoLine line, std::string_view text) override {
+        win32::SetWindowTextGbk(controls_[NameOf(line)], text);
+    }
+    bool autoBackupChecked() override {
+        return ::SendMessageW(controls_[kAutoBackupBox], BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    void setAutoBackupChecked(bool checked) override {
+        ::SendMessageW(controls_[kAutoBackupBox], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+
+    std::unique_ptr<dbtool::MaintenanceFiles> files_;
+    MessageBoxes dialogs_;
+    ProgramHost host_;
+    dbtool::DatabaseMaintenance maintenance_;
+    win32::Controls controls_;
+    win32::DialogFocus focus_;
+};
+
+}  // namespace
+
+void DatabaseToolWindow::open(HWND owner, const DatabaseToolRequest& request) {
+    ToolWindow window(request);
+    if (!window.create(owner)) return;
+    win32::RunModal(window.hwnd(), owner);
+}
+
+}  // namespace ui

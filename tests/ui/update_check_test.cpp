@@ -1,0 +1,224 @@
+// The update check at start-up, driven from outside against a local update server: what
+// the user is offered, and what follows each answer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "http_test_server.h"
+#include "ui_driver.h"
+
+namespace uitest {
+namespace {
+
+using testhttp::CannedResponse;
+using testhttp::HttpTestServer;
+using testhttp::UpdateManifest;
+
+const std::wstring kQuestionTitle = Wide("更新提示");
+const std::wstring kFailure = Wide("连接服务器超时！");
+const std::wstring kFailureTitle = Wide("自动更新检测失败");
+
+std::wstring TestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return Wide(std::string(info->test_suite_name()) + "." + info->name());
+}
+
+std::wstring Question(const std::string& version, const std::string& notes) {
+    return Wide("发现新版本[" + version + "]，是否立即更新？\r\n\r\n新版内容如下：\r\n" + notes);
+}
+
+// Asked of the icon control itself: the driver's colour test can pick up the caption
+// of a box this small.
+bool ShowsAnIcon(HWND box) {
+    for (int id : {0x14, 0x440})  // Windows, Wine
+        if (HWND icon = ::GetDlgItem(box, id); icon && ::IsWindowVisible(icon) && ::SendMessageW(icon, STM_GETICON, 0, 0))
+            return true;
+    return false;
+}
+
+// The request line of each request the server received.
+std::vector<std::string> RequestLines(const HttpTestServer& server) {
+    std::vector<std::string> lines;
+    for (const std::string& request : server.requests()) lines.push_back(request.substr(0, request.find("\r\n")));
+    return lines;
+}
+
+std::string ReadTempFile(const std::wstring& name) {
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    HANDLE file = ::CreateFileW((std::wstring(temp) + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes(::GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    ::CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+std::string UnixPath(const std::wstring& windows_path) {
+    using ToUnix = char*(CDECL*)(const wchar_t*);
+    auto to_unix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    if (!to_unix) return {};
+    char* unix_path = to_unix(windows_path.c_str());
+    const std::string path = unix_path ? unix_path : "";
+    ::HeapFree(::GetProcessHeap(), 0, unix_path);
+    return path;
+}
+
+// Wine opens web addresses with the programs named in its browser setting. For one test
+// that is a script writing its argument beside itself; the setting is put back after.
+class BrowserRecorder {
+public:
+    static constexpr wchar_t kKey[] = L"Software\\Wine\\WineBrowser";
+    static constexpr wchar_t kValue[] = L"Browsers";
+
+    explicit BrowserRecorder(const RunDirectory& folder) : folder_(folder) {
+        folder.writeFile(L"browser.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/browser-call.txt\"\n");
+        const std::string script = UnixPath(folder.file(L"browser.sh"));
+        available_ = !script.empty();
+        HKEY key = nullptr;
+        ::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key,
+                          nullptr);
+        key_ = key;
+        DWORD size = 0;
+        if (::RegQueryValueExW(key_, kValue, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
+            saved_.resize(size);
+            had_value_ = ::RegQueryValueExW(key_, kValue, nullptr, &type_, saved_.data(), &size) == ERROR_SUCCESS;
+        }
+        const std::wstring command = L"/bin/sh \"" + Wide(script) + L"\"";
+        ::RegSetValueExW(key_, kValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                         static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    }
+    ~BrowserRecorder() {
+        if (had_value_)
+            ::RegSetValueExW(key_, kValue, 0, type_, saved_.data(), static_cast<DWORD>(saved_.size()));
+        else
+            ::RegDeleteValueW(key_, kValue);
+        ::RegCloseKey(key_);
+    }
+    BrowserRecorder(const BrowserRecorder&) = delete;
+    BrowserRecorder& operator=(const BrowserRecorder&) = delete;
+
+    bool available() const { return available_; }
+    // The address the browser was started with, once it has been.
+    std::optional<std::string> waitForCall() const {
+        if (!WaitUntil([&] { return folder_.exists(L"browser-call.txt"); })) return std::nullopt;
+        std::string call;
+        WaitUntil([&] { return !(call = folder_.readFile(L"browser-call.txt")).empty(); }, 5s);
+        return call;
+    }
+
+private:
+    const RunDirectory& folder_;
+    bool available_ = false;
+    HKEY key_ = nullptr;
+    bool had_value_ = false;
+    DWORD type_ = REG_SZ;
+    std::vector<BYTE> saved_;
+};
+
+class UpdateCheck : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.listening()); }
+
+    void announce(const std::string& manifest) {
+        server.serve(testhttp::kUpdateManifestPath, manifest);
+    }
+    // A newer version with its download and notes on the test server.
+    void announceNewer(const std::string& version, const std::string& notes_address) {
+        announce(UpdateManifest(version, server.address("/download/setup.exe"), notes_address));
+    }
+    // Start-up went on to the end: the main window shows, and no box came before it.
+    void expectNormalStart(const Program& program) {
+        ASSERT_TRUE(program.waitForMainWindow());
+        EXPECT_FALSE(program.waitForMessageBox(1s));
+        EXPECT_TRUE(run.exists(L"orbelsoft1.mdb"));
+    }
+
+    RunDirectory run{TestName()};
+    HttpTestServer server;
+    const std::string notes_path = "/notes.txt";
+};
+
+TEST_F(UpdateCheck, TheSameOrAnOlderVersionOrNoManifestOffersNothing) {
+    const char* manifests[] = {"2.3", "2.30", "2.10", ""};
+    for (const char* version : manifests) {
+        RunDirectory folder(TestName() + Wide(version));
+        HttpTestServer quiet;
+        const std::string manifest = *version ? UpdateManifest(version, quiet.address("/d"), quiet.address("/n"))
+                                              : "<html>not a manifest</html>";
+        quiet.serve(testhttp::kUpdateManifestPath, manifest);
+        quiet.serve("/n", "notes");
+        Program program(folder, quiet.hostAndPort());
+        ASSERT_TRUE(program.waitForMainWindow()) << version;
+        EXPECT_FALSE(program.waitForMessageBox(1s)) << version;
+        EXPECT_TRUE(folder.exists(L"orbelsoft1.mdb"));
+        // The notes are fetched whatever the comparison decides.
+        std::vector<std::string> expected = {"GET /update/accounts/mbupdate.txt HTTP/1.0"};
+        if (*version) expected.push_back("GET /n HTTP/1.1");
+        EXPECT_EQ(RequestLines(quiet), expected) << version;
+        // The manifest stays in the temporary folder.
+        EXPECT_EQ(ReadTempFile(L"mbupdate.ini"), manifest) << version;
+    }
+}
+
+TEST_F(UpdateCheck, ANewerVersionIsOfferedWithItsNotesAndNoGoesOnWithStartUp) {
+    const std::string notes = "1. 更快\r\n2. 更稳";
+    server.serve(notes_path, notes);
+    announceNewer("2.4", server.address(notes_path));
+    Program program(run, server.hostAndPort());
+    auto box = program.waitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->title, kQuestionTitle);
+    EXPECT_EQ(box->text, Question("2.4", notes));
+    EXPECT_EQ(box->icon, MessageBoxInfo::Icon::Question);
+    EXPECT_TRUE(ShowsAnIcon(box->window));
+    EXPECT_EQ(box->buttons, (std::vector<int>{IDYES, IDNO}));
+    EXPECT_FALSE(run.exists(L"orbelsoft1.mdb"));  // asked before the database is touched
+    AnswerMessageBox(*box, IDNO);
+    expectNormalStart(program);
+}
+
+TEST_F(UpdateCheck, YesOpensTheDownloadInTheBrowserAndEndsBeforeTheDatabase) {
+    BrowserRecorder browser(run);
+    if (!browser.available()) GTEST_SKIP() << "not under Wine: the browser cannot be replaced";
+    server.serve(notes_path, "notes");
+    announceNewer("2.4", server.address(notes_path));
+    Program program(run, server.hostAndPort());
+    auto box = program.waitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, Question("2.4", "notes"));
+    AnswerMessageBox(*box, IDYES);
+    EXPECT_EQ(program.waitForExit(), 0u);
+    EXPECT_FALSE(run.exists(L"orbelsoft1.mdb"));
+    EXPECT_EQ(browser.waitForCall(), server.address("/download/setup.exe"));
+}
+
+TEST_F(UpdateCheck, NotesThatCannotBeFetchedLeaveTheQuestionEndingAfterItsHeading) {
+    announceNewer("10", "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort()) + "/notes.txt");
+    Program program(run, server.hostAndPort());
+    auto box = program.waitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, Question("10", ""));
+    AnswerMessageBox(*box, IDNO);
+    expectNormalStart(program);
+}
+
+TEST_F(UpdateCheck, AServerThatIsDownIsReportedAndStartUpGoesOn) {
+    Program program(run, "127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort()));
+    auto box = program.waitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, kFailure);
+    EXPECT_EQ(box->title, kFailureTitle);
+    EXPECT_FALSE(ShowsAnIcon(box->window));
+    EXPECT_EQ(box->buttons, std::vector<int>{IDOK});
+    AnswerMessageBox(*box, IDOK);
+    expectNormalStart(program);
+}
+
+}  // namespace
+}  // namespace uitest
