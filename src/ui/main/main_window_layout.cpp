@@ -71,6 +71,9 @@ std::vector<ControlSpec> BuildTable() {
         Spec(按钮5, ControlKind::Button, 分组框3, 80, 294, 72, 24, "删除密保卡"),
         Spec(按钮3, ControlKind::Button, 分组框3, 5, 327, 72, 24, "复制帐号"),
         Spec(按钮4, ControlKind::Button, 分组框3, 80, 327, 72, 24, "复制序列号"),
+        // Advertisement box; the mask lies above its right-hand strip.
+        Spec(超文本浏览框1, ControlKind::Label, "", 5, 340, 321, 74, "", WS_CLIPCHILDREN),
+        Spec(广告遮罩, ControlKind::Label, "", 308, 320, 32, 104),
         // Mouse keyboard: opened over the query panel's corner.
         // A group box paints no background, so an opaque panel carries the keyboard.
         Spec(鼠标键盘, ControlKind::Panel, "", 314, 56, 158, 104),
