@@ -40,10 +40,17 @@ std::string AdPageAddress() {
     return build_settings::kAdPageAddress;
 }
 
-std::unique_ptr<AdView> AdView::Open(HWND placeholder, std::string ad_page_address) {
+std::unique_ptr<AdView> AdView::Open(HWND placeholder, HWND cover, std::string ad_page_address) {
     RECT bounds{};
     ::GetClientRect(placeholder, &bounds);
     std::unique_ptr<AdView> view(new AdView(std::move(ad_page_address)));
+    RECT box_on_screen{}, cover_on_screen{};
+    ::GetWindowRect(placeholder, &box_on_screen);
+    ::GetWindowRect(cover, &cover_on_screen);
+    view->visible_width_ = bounds.right - bounds.left;
+    if (cover_on_screen.left > box_on_screen.left && cover_on_screen.left < box_on_screen.right &&
+        cover_on_screen.top < box_on_screen.bottom && cover_on_screen.bottom > box_on_screen.top)
+        view->visible_width_ = cover_on_screen.left - box_on_screen.left;
     win32::WindowSpec spec{kClassName, ""};
     spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
     spec.width = bounds.right - bounds.left;
@@ -121,7 +128,7 @@ void AdView::show(const AdPage& page) {
     clear();
     RECT client{};
     ::GetClientRect(hwnd(), &client);
-    BoxMetrics metrics{static_cast<int>(client.right), static_cast<int>(client.bottom), LineHeight(hwnd()),
+    BoxMetrics metrics{visible_width_, static_cast<int>(client.bottom), LineHeight(hwnd()),
                        [this](std::string_view text) { return textWidth(text); }};
     std::vector<PlacedPiece> placed = LayOut(page, metrics);
     // Links are numbered by their place in `placed_`, so a click finds its address.
@@ -130,7 +137,7 @@ void AdView::show(const AdPage& page) {
     for (std::size_t i = 0; i < placed.size(); ++i) {
         PlacedPiece& piece = placed[i];
         control_names_.push_back((piece.link ? "link" : "text") + std::to_string(i));
-        if (piece.link) piece.width = std::min<int>(piece.width + kLinkPadding, client.right - piece.x);
+        if (piece.link) piece.width = std::min(piece.width + kLinkPadding, visible_width_ - piece.x);
         specs.push_back({control_names_.back(), piece.link ? win32::ControlKind::Hyperlink : win32::ControlKind::Label,
                          "", piece.x, piece.y, piece.width, piece.height, piece.text, 0,
                          piece.link ? kFirstLinkId + static_cast<int>(i) : 0});

@@ -27,9 +27,10 @@ inline constexpr wchar_t kAdPageVariable[] = L"TESSARO_AD_PAGE";
 
 class AdView final : public win32::Window, private AdBoxHost {
 public:
-    // Creates the view over the whole of `placeholder` and starts loading the page;
-    // null when the window could not be created.
-    [[nodiscard]] static std::unique_ptr<AdView> Open(HWND placeholder, std::string ad_page_address);
+    // Creates the view over the whole of `placeholder` and starts loading the page; the
+    // page is laid out left of `cover`, a sibling lying over the box's right-hand strip.
+    // Null when the window could not be created.
+    [[nodiscard]] static std::unique_ptr<AdView> Open(HWND placeholder, HWND cover, std::string ad_page_address);
 
 private:
     explicit AdView(std::string ad_page_address) : box_(std::move(ad_page_address), *this) {}
@@ -46,6 +47,7 @@ private:
     int textWidth(std::string_view text) const;
 
     AdBox box_;
+    int visible_width_ = 0;  // pixels
     std::unique_ptr<PageFetch> fetch_;
     std::string fetching_;    // the address being fetched
     std::string next_fetch_;  // asked for while another fetch ran; empty: none

@@ -30,6 +30,11 @@ ControlSpec SelectingAll(ControlSpec spec) {
 std::vector<ControlSpec> BuildTable() {
     const std::string_view site = build_settings::kMakerSiteAddress;
     std::vector<ControlSpec> table = {
+        // Advertisement box. The mask lies above the box's right-hand strip; as the first
+        // labels they lie beneath every other control, so the mask hides none of the
+        // query panel's.
+        Spec(超文本浏览框1, ControlKind::Label, "", 5, 340, 321, 74, "", WS_CLIPCHILDREN),
+        Spec(广告遮罩, ControlKind::Label, "", 308, 320, 32, 104),
         // Quick search.
         Spec(分组框2, ControlKind::GroupBox, "", 8, 3, 464, 45, "快速搜索"),
         Spec(标签1, ControlKind::Label, 分组框2, 8, 20, 147, 18, "类型             内容"),
@@ -71,9 +76,6 @@ std::vector<ControlSpec> BuildTable() {
         Spec(按钮5, ControlKind::Button, 分组框3, 80, 294, 72, 24, "删除密保卡"),
         Spec(按钮3, ControlKind::Button, 分组框3, 5, 327, 72, 24, "复制帐号"),
         Spec(按钮4, ControlKind::Button, 分组框3, 80, 327, 72, 24, "复制序列号"),
-        // Advertisement box; the mask lies above its right-hand strip.
-        Spec(超文本浏览框1, ControlKind::Label, "", 5, 340, 321, 74, "", WS_CLIPCHILDREN),
-        Spec(广告遮罩, ControlKind::Label, "", 308, 320, 32, 104),
         // Mouse keyboard: opened over the query panel's corner.
         // A group box paints no background, so an opaque panel carries the keyboard.
         Spec(鼠标键盘, ControlKind::Panel, "", 314, 56, 158, 104),
