@@ -32,6 +32,7 @@ TEST(LinkAddress, ResolvesAgainstTheAdvertisementPage) {
         {"#top", "http://www.tessaro.example/REDARID/flash.htm#top"},
         {"a b\"<c>`.htm", "http://www.tessaro.example/REDARID/a%20b%22%3Cc%3E%60.htm"},
         {"新闻.htm", "http://www.tessaro.example/REDARID/新闻.htm"},
+        {"http://x.example/\x81\" -a", "http://x.example/\x81%22%20-a"},  // a stray lead byte
         // Not web references: left as they are.
         {"file:///C:/windows/notepad.exe", "file:///C:/windows/notepad.exe"},
         {"C:\\windows\\notepad.exe", "C:\\windows\\notepad.exe"},

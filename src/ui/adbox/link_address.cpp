@@ -115,12 +115,20 @@ bool MustBeEncoded(unsigned char byte) {
     return byte <= 0x20 || byte == 0x7F || byte == '"' || byte == '<' || byte == '>' || byte == '`';
 }
 
-// Double-byte characters stay whole: their second byte may look like a backquote.
+// A lead byte and a byte that can follow it (0x40..0xFE but 0x7F).
+std::size_t CharacterLength(std::string_view text, std::size_t pos) {
+    if (base::gbk::CharLength(text, pos) == 1) return 1;
+    const auto trail = static_cast<unsigned char>(text[pos + 1]);
+    return trail >= 0x40 && trail != 0x7F && trail != 0xFF ? 2 : 1;
+}
+
+// Double-byte characters stay whole: their second byte may look like a backquote. A
+// stray lead byte does not hide the quote after it.
 std::string PercentEncoded(std::string_view address) {
     constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (std::size_t pos = 0; pos < address.size();) {
-        const std::size_t length = base::gbk::CharLength(address, pos);
+        const std::size_t length = CharacterLength(address, pos);
         const auto byte = static_cast<unsigned char>(address[pos]);
         if (length == 1 && MustBeEncoded(byte)) {
             out += '%';
