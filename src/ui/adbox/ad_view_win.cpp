@@ -31,6 +31,16 @@ int LineHeight(HWND window) {
     return metrics.tmHeight + metrics.tmExternalLeading + 2;
 }
 
+// The width of the box left of a sibling lying over its right-hand part.
+int VisibleWidth(HWND box, HWND cover) {
+    RECT box_bounds{}, cover_bounds{};
+    ::GetWindowRect(box, &box_bounds);
+    ::GetWindowRect(cover, &cover_bounds);
+    const bool covers_right_part = cover_bounds.left > box_bounds.left && cover_bounds.left < box_bounds.right &&
+                                   cover_bounds.top < box_bounds.bottom && cover_bounds.bottom > box_bounds.top;
+    return (covers_right_part ? cover_bounds.left : box_bounds.right) - box_bounds.left;
+}
+
 }  // namespace
 
 std::string AdPageAddress() {
@@ -44,13 +54,7 @@ std::unique_ptr<AdView> AdView::Open(HWND placeholder, HWND cover, std::string a
     RECT bounds{};
     ::GetClientRect(placeholder, &bounds);
     std::unique_ptr<AdView> view(new AdView(std::move(ad_page_address)));
-    RECT box_on_screen{}, cover_on_screen{};
-    ::GetWindowRect(placeholder, &box_on_screen);
-    ::GetWindowRect(cover, &cover_on_screen);
-    view->visible_width_ = bounds.right - bounds.left;
-    if (cover_on_screen.left > box_on_screen.left && cover_on_screen.left < box_on_screen.right &&
-        cover_on_screen.top < box_on_screen.bottom && cover_on_screen.bottom > box_on_screen.top)
-        view->visible_width_ = cover_on_screen.left - box_on_screen.left;
+    view->visible_width_ = VisibleWidth(placeholder, cover);
     win32::WindowSpec spec{kClassName, ""};
     spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
     spec.width = bounds.right - bounds.left;
@@ -68,7 +72,7 @@ LRESULT AdView::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             const auto& header = *reinterpret_cast<const NMHDR*>(lparam);
             const auto index = static_cast<std::size_t>(header.idFrom) - kFirstLinkId;
             if ((header.code == NM_CLICK || header.code == NM_RETURN) && header.idFrom >= kFirstLinkId &&
-                index < placed_.size()) {
+                index < placed_.size() && placed_[index].link) {
                 const std::string address = placed_[index].address;  // the controls may go while it is handled
                 box_.onBeforeNavigate(address);
             }
