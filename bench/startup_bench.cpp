@@ -82,6 +82,10 @@ int wmain(int argc, wchar_t** argv) {
     update_server.serve(testhttp::kUpdateManifestPath, testhttp::UpdateManifest("2.3"));
     const std::string update_host = update_server.hostAndPort();
     ::SetEnvironmentVariableW(L"TESSARO_UPDATE_SERVER", std::wstring(update_host.begin(), update_host.end()).c_str());
+    // The advertisement box loads a page of the same local server, off the network.
+    update_server.serve("/REDARID/flash.htm", "<html></html>");
+    const std::string ad_page = update_server.address("/REDARID/flash.htm");
+    ::SetEnvironmentVariableW(L"TESSARO_AD_PAGE", std::wstring(ad_page.begin(), ad_page.end()).c_str());
 
     std::vector<double> tessaro_ms, bare_ms, tessaro_mib, bare_mib;
     Sample sample;

@@ -11,6 +11,8 @@
 namespace uitest {
 namespace {
 
+constexpr char kQuietAdPagePath[] = "/REDARID/flash.htm";
+
 constexpr int kMessageBoxTextId = 0xFFFF;
 // Windows gives the icon of a message box the id 0x14, Wine 0x440.
 constexpr int kMessageBoxIconIds[] = {0x14, 0x440};
@@ -33,15 +35,16 @@ void RemoveTree(const std::wstring& folder) {
     ::RemoveDirectoryW(folder.c_str());
 }
 
-// Announces version 2.3, the program's own: no offer, no message. Started at first use
-// and left running until the test program ends.
-std::string QuietUpdateServer() {
+// Announces version 2.3, the program's own: no offer, no message; and serves an empty
+// advertisement page. Started at first use and left running until the test program ends.
+testhttp::HttpTestServer& QuietServer() {
     static testhttp::HttpTestServer* const server = [] {
         auto* quiet = new testhttp::HttpTestServer;
         quiet->serve(testhttp::kUpdateManifestPath, testhttp::UpdateManifest("2.3"));
+        quiet->serve(kQuietAdPagePath, "<html><body></body></html>");
         return quiet;
     }();
-    return server->hostAndPort();
+    return *server;
 }
 
 void PumpMessages() {
@@ -154,9 +157,12 @@ void RunDirectory::writeSetting(const std::string& section, const std::string& k
                                  file(L"config.ini").c_str());
 }
 
-Program::Program(const RunDirectory& run_directory, const std::optional<std::string>& update_server) {
-    // Inherited by the program; every start runs the update check.
-    ::SetEnvironmentVariableW(L"TESSARO_UPDATE_SERVER", Wide(update_server.value_or(QuietUpdateServer())).c_str());
+Program::Program(const RunDirectory& run_directory, const std::optional<std::string>& update_server,
+                 const std::optional<std::string>& ad_page) {
+    // Inherited by the program; every start runs the update check and loads the
+    // advertisement box, and no test reaches the network.
+    ::SetEnvironmentVariableW(L"TESSARO_UPDATE_SERVER", Wide(update_server.value_or(QuietServer().hostAndPort())).c_str());
+    ::SetEnvironmentVariableW(L"TESSARO_AD_PAGE", Wide(ad_page.value_or(QuietServer().address(kQuietAdPagePath))).c_str());
     std::wstring command = L"\"" + run_directory.file(L"tessaro.exe") + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

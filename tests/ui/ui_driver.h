@@ -57,8 +57,11 @@ class Program {
 public:
     // Starts run_directory\tessaro.exe with the run directory as current directory. Its
     // update check asks `update_server` (host:port); by default a quiet local server that
-    // announces the program's own version, so start-up goes straight on.
-    explicit Program(const RunDirectory& run_directory, const std::optional<std::string>& update_server = std::nullopt);
+    // announces the program's own version, so start-up goes straight on. Its
+    // advertisement box loads `ad_page` (a full address); by default an empty page of
+    // the same quiet server.
+    explicit Program(const RunDirectory& run_directory, const std::optional<std::string>& update_server = std::nullopt,
+                     const std::optional<std::string>& ad_page = std::nullopt);
     ~Program();  // ends the process if it still runs
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "browser_recorder.h"
 #include "http_test_server.h"
 #include "ui_driver.h"
 
@@ -57,69 +58,6 @@ std::string ReadTempFile(const std::wstring& name) {
     bytes.resize(read);
     return bytes;
 }
-
-std::string UnixPath(const std::wstring& windows_path) {
-    using ToUnix = char*(CDECL*)(const wchar_t*);
-    auto to_unix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-    if (!to_unix) return {};
-    char* unix_path = to_unix(windows_path.c_str());
-    const std::string path = unix_path ? unix_path : "";
-    ::HeapFree(::GetProcessHeap(), 0, unix_path);
-    return path;
-}
-
-// Wine opens web addresses with the programs named in its browser setting. For one test
-// that is a script writing its argument beside itself; the setting is put back after.
-class BrowserRecorder {
-public:
-    static constexpr wchar_t kKey[] = L"Software\\Wine\\WineBrowser";
-    static constexpr wchar_t kValue[] = L"Browsers";
-
-    explicit BrowserRecorder(const RunDirectory& folder) : folder_(folder) {
-        folder.writeFile(L"browser.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/browser-call.txt\"\n");
-        const std::string script = UnixPath(folder.file(L"browser.sh"));
-        available_ = !script.empty();
-        HKEY key = nullptr;
-        ::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key,
-                          nullptr);
-        key_ = key;
-        DWORD size = 0;
-        if (::RegQueryValueExW(key_, kValue, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
-            saved_.resize(size);
-            had_value_ = ::RegQueryValueExW(key_, kValue, nullptr, &type_, saved_.data(), &size) == ERROR_SUCCESS;
-        }
-        const std::wstring command = L"/bin/sh \"" + Wide(script) + L"\"";
-        ::RegSetValueExW(key_, kValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                         static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-    }
-    ~BrowserRecorder() {
-        if (had_value_)
-            ::RegSetValueExW(key_, kValue, 0, type_, saved_.data(), static_cast<DWORD>(saved_.size()));
-        else
-            ::RegDeleteValueW(key_, kValue);
-        ::RegCloseKey(key_);
-    }
-    BrowserRecorder(const BrowserRecorder&) = delete;
-    BrowserRecorder& operator=(const BrowserRecorder&) = delete;
-
-    bool available() const { return available_; }
-    // The address the browser was started with, once it has been.
-    std::optional<std::string> waitForCall() const {
-        if (!WaitUntil([&] { return folder_.exists(L"browser-call.txt"); })) return std::nullopt;
-        std::string call;
-        WaitUntil([&] { return !(call = folder_.readFile(L"browser-call.txt")).empty(); }, 5s);
-        return call;
-    }
-
-private:
-    const RunDirectory& folder_;
-    bool available_ = false;
-    HKEY key_ = nullptr;
-    bool had_value_ = false;
-    DWORD type_ = REG_SZ;
-    std::vector<BYTE> saved_;
-};
 
 class UpdateCheck : public ::testing::Test {
 protected:

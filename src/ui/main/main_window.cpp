@@ -194,6 +194,7 @@ void MainWindow::buildControls() {
     for (std::string_view speed : kTypingSpeeds) surface_.addEntry(输入速度列表框, speed);
     search_bar_.initialise();
     for (const ControlName& hidden : {外形框1, 外形框3, 鼠标键盘}) surface_.setVisible(hidden, false);
+    ad_view_ = adbox::AdView::Open(controls_[超文本浏览框1], controls_[广告遮罩], adbox::AdPageAddress());
     keepFocusLikeADialog(focus_, list);
 
     win32::SetStatusPartText(controls_[状态条1], 0, SiteStatusText(build_settings::kMakerSiteAddress));

@@ -17,6 +17,7 @@
 #include "lookup/foreground_input_target.h"
 #include "store/card_store.h"
 #include "store/card_validation.h"
+#include "ui/adbox/ad_view_win.h"
 #include "ui/main/card_list_panel.h"
 #include "ui/main/query_panel.h"
 #include "ui/main/screen_keyboard.h"
@@ -134,6 +135,7 @@ private:
     CardListPanel card_list_{surface_, card_store_};
     SearchBar search_bar_{surface_, card_store_, card_list_, *this};
     QueryPanel query_panel_{surface_, card_store_, *this, typer_, keyboard_};
+    std::unique_ptr<adbox::AdView> ad_view_;  // a child of the window: its view goes with it
 
     // The list row the query panel last heard of, and which filling of the list it was in.
     int notified_row_ = -1;

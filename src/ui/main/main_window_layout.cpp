@@ -36,6 +36,11 @@ ControlSpec SelectingAll(ControlSpec spec) {
 std::vector<ControlSpec> BuildTable() {
     const std::string_view site = build_settings::kMakerSiteAddress;
     std::vector<ControlSpec> table = {
+        // Advertisement box. The mask lies above the box's right-hand strip; as the first
+        // labels they lie beneath every other control, so the mask hides none of the
+        // query panel's.
+        Spec(超文本浏览框1, ControlKind::Label, "", 5, 340, 321, 74, "", WS_CLIPCHILDREN),
+        Spec(广告遮罩, ControlKind::Label, "", 308, 320, 32, 104),
         // Quick search.
         Spec(分组框2, ControlKind::GroupBox, "", 8, 3, 464, 45, "快速搜索"),
         Spec(标签1, ControlKind::Label, 分组框2, 8, 20, 147, 18, "类型             内容"),
