@@ -24,6 +24,10 @@ std::string ReadWholeResponse(HINTERNET request, std::size_t chunk, WhileReading
         DWORD read = 0;
         if (!::InternetReadFile(request, buffer.data(), static_cast<DWORD>(buffer.size()), &read) || read == 0) break;
         body.append(buffer.data(), read);
+        if (body.size() >= kLargestResponse) {
+            body.resize(kLargestResponse);
+            break;
+        }
     }
     return body;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,12 @@ using InternetHandle = win32::UniqueHandle<win32::NullHandleTraits<HINTERNET, &:
 
 enum class WhileReading { DoNothing, DispatchMessages };
 
-// Reads `chunk` bytes at a time until a read delivers nothing or fails; what came so far
-// is the result.
+// Everything this program fetches is a few kilobytes; an endless answer stops here
+// instead of filling the memory.
+inline constexpr std::size_t kLargestResponse = 16u << 20;
+
+// Reads `chunk` bytes at a time until a read delivers nothing or fails, or the body
+// reaches kLargestResponse; what came so far is the result.
 [[nodiscard]] std::string ReadWholeResponse(HINTERNET request, std::size_t chunk, WhileReading between_reads);
 
 }  // namespace net

@@ -12,6 +12,7 @@
 #include "net/http_request.h"
 #include "net/manifest_download_win.h"
 #include "net/update_check_win.h"
+#include "net/wininet_win.h"
 
 namespace {
 
@@ -145,6 +146,11 @@ TEST_F(HttpRequestWin, ErrorPagesComeBackAndABodyEndsAtItsFirstZeroByte) {
     server.serve("/zero", std::string("before\0after", 12));
     EXPECT_EQ(HttpRequest::perform(server.address("/missing")), "<h1>gone</h1>");
     EXPECT_EQ(HttpRequest::perform(server.address("/zero")), "before");
+}
+
+TEST_F(HttpRequestWin, AnOversizedAnswerIsCutInsteadOfFillingTheMemory) {
+    server.serve("/huge", std::string(net::kLargestResponse + 4096, 'x'));
+    EXPECT_EQ(HttpRequest::perform(server.address("/huge")).size(), net::kLargestResponse);
 }
 
 TEST_F(HttpRequestWin, TheRawResponseHeadersAreGivenWhenAskedFor) {
