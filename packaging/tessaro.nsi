@@ -107,6 +107,7 @@ FunctionEnd
 Function un.RemoveUserData
   ${If} ${FileExists} "$INSTDIR\orbelsoft1.mdb"
   ${OrIf} ${FileExists} "$INSTDIR\orbelsoft1.mdb.bak"
+  ${OrIf} ${FileExists} "$INSTDIR\orbelsoft1.mdb-journal"
   ${OrIf} ${FileExists} "$INSTDIR\config.ini"
     ${un.GetParameters} $0
     ClearErrors
