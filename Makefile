@@ -1,14 +1,14 @@
 # Two commands for a fresh Debian machine:
 #   make run    build and start tessaro.exe under Wine (a virtual display when there is none)
 #   make test   build everything and run every test suite
-# Further: make build, make bench, make fuzz, make clean.
+# Further: make build, make package, make bench, make fuzz, make clean.
 
 SHELL := /bin/bash
 BUILD := build
 WITH_DISPLAY := tools/with-display.sh
 DEPS_STAMP := $(BUILD)/.deps-installed
 
-.PHONY: all run test build native windows test-native test-windows bench fuzz clean
+.PHONY: all run test build native windows package test-native test-windows bench fuzz clean
 
 all: build
 
@@ -29,6 +29,12 @@ windows: $(BUILD)/windows/build.ninja
 	$(WITH_DISPLAY) cmake --build --preset windows
 
 build: native windows
+
+# The installer and the portable zip, in build/package/. Only what they hold is built.
+package: $(BUILD)/windows/build.ninja
+	$(WITH_DISPLAY) cmake --build --preset windows --target tessaro_package
+	rm -rf $(BUILD)/package && mkdir -p $(BUILD)/package
+	cp $(BUILD)/windows/package/tessaro-*-setup.exe $(BUILD)/windows/package/tessaro-*-portable.zip $(BUILD)/package/
 
 # The second independent reader of our database files, pinned by its lock file.
 MDB_READER := tests/interop/node_modules/.package-lock.json

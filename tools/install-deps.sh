@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ googletest libbenchmark-dev python3
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   wine64 wine xvfb x11-utils xdotool imagemagick fonts-wqy-microhei locales
-  mdbtools clang
+  mdbtools clang nsis unzip
 )
 
 sudo_cmd=()

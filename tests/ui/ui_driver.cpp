@@ -17,6 +17,8 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 // Windows gives the icon of a message box the id 0x14, Wine 0x440.
 constexpr int kMessageBoxIconIds[] = {0x14, 0x440};
 
+}  // namespace
+
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
     HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
@@ -34,6 +36,8 @@ void RemoveTree(const std::wstring& folder) {
     }
     ::RemoveDirectoryW(folder.c_str());
 }
+
+namespace {
 
 // Announces version 2.3, the program's own: no offer, no message; and serves an empty
 // advertisement page. Started at first use and left running until the test program ends.
@@ -121,6 +125,12 @@ RunDirectory::RunDirectory(const std::wstring& test_name) {
     RemoveTree(path_);
     ::CreateDirectoryW(path_.c_str(), nullptr);
     ::CopyFileW((ModuleFolder() + L"\\tessaro.exe").c_str(), file(L"tessaro.exe").c_str(), FALSE);
+}
+
+RunDirectory RunDirectory::Existing(const std::wstring& folder) {
+    RunDirectory directory;
+    directory.path_ = folder;
+    return directory;
 }
 
 bool RunDirectory::exists(const std::wstring& name) const {

@@ -20,13 +20,17 @@ constexpr auto kDefaultTimeout = 60s;  // generous: a loaded machine is slow, a 
 // holds or the timeout passes.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kDefaultTimeout);
 
-// The folder of the test program, where the programs under test are built.
+// The folder of the test program, where the build puts tessaro.exe too.
 std::wstring ModuleFolder();
+// Deletes a folder with everything in it; a missing folder is fine.
+void RemoveTree(const std::wstring& folder);
 
 // A fresh, empty folder for one test, with tessaro.exe copied into it.
 class RunDirectory {
 public:
     explicit RunDirectory(const std::wstring& test_name);
+    // A folder that exists already, used as it is (where an installer put the program).
+    static RunDirectory Existing(const std::wstring& folder);
 
     const std::wstring& path() const { return path_; }
     std::wstring file(const std::wstring& name) const { return path_ + L"\\" + name; }
@@ -42,6 +46,7 @@ public:
     int runCardsTool(const std::vector<std::wstring>& arguments) const;
 
 private:
+    RunDirectory() = default;
     std::wstring path_;
 };
 
