@@ -12,6 +12,7 @@
 #include "net/http_request.h"
 #include "net/manifest_download_win.h"
 #include "net/update_checker.h"
+#include "win32/environment.h"
 #include "win32/files.h"
 #include "win32/message_box.h"
 #include "win32/wide_text.h"
@@ -64,10 +65,7 @@ private:
 }  // namespace
 
 std::string UpdateServerHost() {
-    wchar_t value[256];
-    const DWORD length = ::GetEnvironmentVariableW(kUpdateServerVariable, value, std::size(value));
-    if (length > 0 && length < std::size(value)) return win32::GbkFromWide({value, length});
-    return build_settings::kUpdateServerHost;
+    return win32::SettingFromEnvironment(kUpdateServerVariable, build_settings::kUpdateServerHost);
 }
 
 bool RunUpdateCheck(const std::string& manifest_file) {

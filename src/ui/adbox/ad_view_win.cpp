@@ -9,6 +9,7 @@
 
 #include "build_settings.h"
 #include "ui/adbox/ad_page.h"
+#include "win32/environment.h"
 #include "win32/program_font.h"
 #include "win32/wide_text.h"
 
@@ -43,12 +44,7 @@ int VisibleWidth(HWND box, HWND cover) {
 
 }  // namespace
 
-std::string AdPageAddress() {
-    wchar_t value[2048];
-    const DWORD length = ::GetEnvironmentVariableW(kAdPageVariable, value, std::size(value));
-    if (length > 0 && length < std::size(value)) return win32::GbkFromWide({value, length});
-    return build_settings::kAdPageAddress;
-}
+std::string AdPageAddress() { return win32::SettingFromEnvironment(kAdPageVariable, build_settings::kAdPageAddress); }
 
 std::unique_ptr<AdView> AdView::Open(HWND placeholder, HWND cover, std::string ad_page_address) {
     RECT bounds{};
