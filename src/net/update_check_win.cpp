@@ -15,6 +15,7 @@
 #include "win32/environment.h"
 #include "win32/files.h"
 #include "win32/message_box.h"
+#include "win32/shell_open.h"
 #include "win32/wide_text.h"
 
 namespace net {
@@ -54,7 +55,7 @@ public:
     }
 
     void openAddress(const std::string& address) override {
-        ::ShellExecuteW(nullptr, L"open", win32::WideFromGbk(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        win32::OpenWithShell(win32::WideFromGbk(address));
     }
 
 private:

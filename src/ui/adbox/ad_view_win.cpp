@@ -11,6 +11,7 @@
 #include "ui/adbox/ad_page.h"
 #include "win32/environment.h"
 #include "win32/program_font.h"
+#include "win32/shell_open.h"
 #include "win32/wide_text.h"
 
 namespace adbox {
@@ -91,7 +92,7 @@ void AdView::load(const std::string& address) {
 }
 
 void AdView::openOutside(const std::string& address) {
-    ::ShellExecuteW(nullptr, L"open", win32::WideFromGbk(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    win32::OpenWithShell(win32::WideFromGbk(address));
 }
 
 void AdView::onFetched() {

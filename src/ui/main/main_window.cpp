@@ -27,6 +27,7 @@
 #include "win32/message_box.h"
 #include "win32/message_pause.h"
 #include "win32/program_font.h"
+#include "win32/shell_open.h"
 #include "win32/wide_text.h"
 
 namespace ui {
@@ -377,8 +378,7 @@ void MainWindow::openEditor(store::CardEditorMode mode, const std::string& accou
 
 // A failure of the shell is not reported.
 void MainWindow::openWebsite() {
-    ::ShellExecuteW(hwnd(), L"open", win32::WideFromGbk(build_settings::kMakerSiteAddress).c_str(), nullptr, nullptr,
-                    SW_SHOWNORMAL);
+    win32::OpenWithShell(win32::WideFromGbk(build_settings::kMakerSiteAddress), hwnd());
 }
 
 void MainWindow::showHelp() {
@@ -387,7 +387,7 @@ void MainWindow::showHelp() {
         showPlain(HelpMissingText(build_settings::kMakerSiteAddress));
         return;
     }
-    ::ShellExecuteW(hwnd(), L"open", win32::WideFromUtf8(help).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    win32::OpenWithShell(win32::WideFromUtf8(help), hwnd());
 }
 
 void MainWindow::showAbout() {
