@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ googletest libbenchmark-dev python3
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  wine64 wine xvfb x11-utils xdotool imagemagick fonts-wqy-microhei locales
+  wine64 wine fonts-wine xvfb x11-utils xdotool imagemagick fonts-wqy-microhei locales
   mdbtools clang nsis unzip
 )
 

@@ -37,5 +37,9 @@ if [ ! -f "$WINEPREFIX/.tessaro-ready" ]; then
   wineserver -w
   touch "$WINEPREFIX/.tessaro-ready"
 fi
+# Wine draws the caption buttons with its own Marlett font, which Debian keeps outside
+# the prefix; without it they show as letters.
+marlett=/usr/share/wine/fonts/marlett.ttf
+[ -f "$marlett" ] && { cp -u "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true; }
 
 "$@"
