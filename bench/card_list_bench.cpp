@@ -1,7 +1,8 @@
-// The card list with 10,000 stored cards: a reload (every card read from the database
-// file and put into the list view) against filling the same list view with 10,000
-// ready-made rows, the floor the platform's list control sets. Then the time from a
-// changed row to a filled query panel (the card read by its account and unscrambled).
+// The card list with 10,000 stored cards: a reload (the ID, type and account of every
+// card read from the database file and put into the list view) against filling the
+// same list view with 10,000 ready-made rows, the floor the platform's list control
+// sets. Then the time from a changed row to a filled query panel (the card read by its
+// account and unscrambled).
 // The panels and controls are the program's own, on a window of the main window's
 // design. Usage: card_list_bench.exe CARDS.mdb [PASSWORD]
 #include <windows.h>
@@ -106,9 +107,8 @@ int wmain(int argc, wchar_t** argv) {
 
     // The floor: the same rows, already as the list control's own texts.
     std::vector<std::array<std::wstring, 3>> ready;
-    for (const store::SecurityCard& card : store.loadAllCards()) {
-        ready.push_back({std::to_wstring(card.id.value_or(0)), win32::WideFromGbk(card.type),
-                         win32::WideFromGbk(card.account)});
+    for (const store::CardSummary& card : store.loadCardSummaries()) {
+        ready.push_back({std::to_wstring(card.id), win32::WideFromGbk(card.type), win32::WideFromGbk(card.account)});
     }
     const double floor_ms = MedianMs([&] {
         ListView_DeleteAllItems(list);
@@ -129,7 +129,7 @@ int wmain(int argc, wchar_t** argv) {
         ::InvalidateRect(list, nullptr, TRUE);
     });
     const double reload_ms = MedianMs([&] { cards.reload(); });
-    const double load_ms = MedianMs([&] { (void)store.loadAllCards(); });
+    const double load_ms = MedianMs([&] { (void)store.loadCardSummaries(); });
     const int rows = ListView_GetItemCount(list);
 
     // A row in the middle of the list, then the last one (its card is read last).
@@ -144,7 +144,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("cards in the list:                 %d\n", rows);
     std::printf("ready-made rows into the list:     %8.1f ms (median of %d)\n", floor_ms, kRuns);
     std::printf("CardListPanel::reload:             %8.1f ms\n", reload_ms);
-    std::printf("  of which CardStore::loadAllCards: %8.1f ms\n", load_ms);
+    std::printf("  of which CardStore::loadCardSummaries: %.1f ms\n", load_ms);
     std::printf("reload / floor:                    %8.2f (target at most 1.5)\n", reload_ms / floor_ms);
     std::printf("row selected to filled panel:      %8.1f ms (middle row), %.1f ms (last row)\n", select_ms[0],
                 select_ms[1]);

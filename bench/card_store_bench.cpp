@@ -1,5 +1,5 @@
-// CardStore on real files: loading every card of the 100,000-card file, and single
-// committed inserts. tools/bench.sh makes the file and names it in TESSARO_BENCH_CARDS.
+// CardStore on real files: loading every card of the 100,000-card file (in full, and
+// as the list shows it), finding one by its account, and single committed inserts. tools/bench.sh makes the file and names it in TESSARO_BENCH_CARDS.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -57,6 +57,36 @@ void LoadAllCardsAgain(benchmark::State& state) {
     ReportCards(state, loaded);
 }
 BENCHMARK(LoadAllCardsAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// What the card list reads on a reload: ID, type and account of every card.
+void LoadCardSummariesAgain(benchmark::State& state) {
+    store::CardStore store;
+    if (!Open(state, store)) return;
+    benchmark::DoNotOptimize(store.loadCardSummaries().data());
+    std::int64_t loaded = 0;
+    for (auto _ : state) {
+        auto cards = store.loadCardSummaries();
+        loaded += static_cast<std::int64_t>(cards.size());
+        benchmark::DoNotOptimize(cards.data());
+    }
+    ReportCards(state, loaded);
+}
+BENCHMARK(LoadCardSummariesAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A card found by its account, as the query panel loads the selected one: the last
+// card of the file, so the whole table is passed.
+void FindCardByAccount(benchmark::State& state) {
+    store::CardStore store;
+    if (!Open(state, store)) return;
+    const auto summaries = store.loadCardSummaries();
+    if (summaries.empty()) {
+        state.SkipWithError("no cards");
+        return;
+    }
+    const std::string account = summaries.back().account;
+    for (auto _ : state) benchmark::DoNotOptimize(store.findCardsByAccount(account).data());
+}
+BENCHMARK(FindCardByAccount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each insert is its own statement, written and synced to disk as the program does.
 void InsertCommitted(benchmark::State& state) {

@@ -18,7 +18,8 @@ def benchmarks(name):
 
 cards = benchmarks("card_store_bench")
 scan = benchmarks("jet_scan_bench")
-for name, label in [("LoadAllCardsAfterOpen", "loadAllCards after open"), ("LoadAllCardsAgain", "loadAllCards again")]:
+for name, label in [("LoadAllCardsAfterOpen", "loadAllCards after open"), ("LoadAllCardsAgain", "loadAllCards again"),
+                    ("LoadCardSummariesAgain", "loadCardSummaries again")]:
     if name in cards:
         b = cards[name]
         print(f"{label:28} {b['per_card'] * 1e6:8.2f} us per card ({b['cards']:.0f} cards)")

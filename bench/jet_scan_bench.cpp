@@ -1,7 +1,7 @@
 // Where the time of a whole-table export goes: reading mb_data of the card file with
 // the engine alone (cold: a fresh open each time, as `jetdb dump` does; warm: pages
 // already cached), and the same plus the CSV text jetdb writes, into a sink that
-// discards it. tools/bench.sh names the card file in TESSARO_BENCH_CARDS.
+// discards it. Beside them, the warm scan of only the columns the card list shows. tools/bench.sh names the card file in TESSARO_BENCH_CARDS.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -48,11 +48,21 @@ std::unique_ptr<jet::Database> OpenCards(benchmark::State& state) {
     return std::move(db.value());
 }
 
-// Rows of mb_data visited by the engine (decoded, memos fetched), per run.
-std::int64_t ScanOnce(benchmark::State& state, jet::Database& db) {
+// Rows of mb_data visited by the engine, per run: every column decoded and memos
+// fetched, or only the columns the card list shows (ID, mb_type, mb_account).
+enum class Columns { All, List };
+
+std::int64_t ScanOnce(benchmark::State& state, jet::Database& db, Columns columns = Columns::All) {
     auto table = db.table("mb_data");
+    if (!table.ok()) {
+        state.SkipWithError("no table mb_data");
+        return 0;
+    }
+    const jet::RowRequest request = columns == Columns::All
+                                        ? jet::RowRequest::AllColumns(table.value()->columns().size())
+                                        : jet::RowRequest{{0, 1, 2}, std::nullopt};
     std::int64_t rows = 0;
-    if (!table.ok() || !table.value()->scan([&](jet::RowId, const std::vector<jet::Value>& values) {
+    if (!table.value()->scan(request, [&](jet::RowId, const std::vector<jet::Value>& values) {
             benchmark::DoNotOptimize(values.data());
             ++rows;
             return true;
@@ -88,6 +98,16 @@ void ScanWarm(benchmark::State& state) {
     Report(state, rows);
 }
 BENCHMARK(ScanWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ScanListColumnsWarm(benchmark::State& state) {
+    auto db = OpenCards(state);
+    if (!db) return;
+    ScanOnce(state, *db, Columns::List);
+    std::int64_t rows = 0;
+    for (auto _ : state) rows += ScanOnce(state, *db, Columns::List);
+    Report(state, rows);
+}
+BENCHMARK(ScanListColumnsWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DumpCsvCold(benchmark::State& state) {
     auto counting = OpenCards(state);

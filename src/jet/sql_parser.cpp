@@ -43,7 +43,12 @@ public:
         Statement statement;
         if (acceptWord("select")) {
             statement.kind = StatementKind::Select;
-            if (!acceptSymbol('*') || !acceptWord("from") || !name(statement.table)) return fail();
+            if (!acceptSymbol('*')) {
+                do {
+                    if (!column(statement)) return fail();
+                } while (acceptSymbol(','));
+            }
+            if (!acceptWord("from") || !name(statement.table)) return fail();
             if (acceptWord("where") && !condition(statement, /*like_allowed=*/true)) return fail();
         } else if (acceptWord("insert")) {
             statement.kind = StatementKind::Insert;
@@ -138,7 +143,7 @@ private:
         return false;
     }
 
-    // One more value column; naming a column twice is refused.
+    // One more column of the list; naming a column twice is refused.
     bool column(Statement& statement) {
         std::string column_name;
         if (!name(column_name)) return false;

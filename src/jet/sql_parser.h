@@ -2,7 +2,7 @@
 // "?" parameter, never a literal. Anything outside the subset is refused with
 // InvalidArgument, so a statement text can never do more than these four forms.
 //
-//   SELECT * FROM t [WHERE c = ? | WHERE c LIKE ?]
+//   SELECT * | c1, ... FROM t [WHERE c = ? | WHERE c LIKE ?]
 //   INSERT INTO t (c1, ...) VALUES (?, ...)
 //   UPDATE t SET c1 = ?, ... WHERE c = ?
 //   DELETE FROM t WHERE c = ?
@@ -31,15 +31,18 @@ struct Condition {
     friend bool operator==(const Condition&, const Condition&) = default;
 };
 
-// Parameters are numbered in the order of their "?" marks: first one per entry of
-// `columns` (the values of INSERT and UPDATE), then the condition's.
+// `columns` are the columns a SELECT reads (none for *) or those INSERT and UPDATE give
+// values to; no column is named twice. Parameters are numbered in the order of their
+// "?" marks: first the values of INSERT and UPDATE, then the condition's.
 struct Statement {
     StatementKind kind = StatementKind::Select;
     std::string table;
     std::vector<std::string> columns;
     std::optional<Condition> condition;
 
-    std::size_t parameterCount() const { return columns.size() + (condition ? 1 : 0); }
+    std::size_t parameterCount() const {
+        return (kind == StatementKind::Select ? 0 : columns.size()) + (condition ? 1 : 0);
+    }
 
     friend bool operator==(const Statement&, const Statement&) = default;
 };

@@ -23,6 +23,10 @@ TEST(SqlParser, AcceptsTheSubset) {
         {"Select * From mb_data Where mb_type like ?", {Select, "mb_data", {}, Condition{"mb_type", Comparison::Like}}},
         {"SELECT * FROM [my table]", {Select, "my table", {}, {}}},
         {"SELECT * FROM [select]", {Select, "select", {}, {}}},
+        // A column list keeps its order and the names as written.
+        {"SELECT ID, mb_type, [mb_account] FROM mb_data", {Select, "mb_data", {"ID", "mb_type", "mb_account"}, {}}},
+        {"select Mb_Text FROM mb_data WHERE mb_account = ?", {Select, "mb_data", {"Mb_Text"}, account}},
+        {"SELECT [my column],[from] FROM t", {Select, "t", {"my column", "from"}, {}}},
         {"INSERT INTO mb_types (mb_type) VALUES (?)", {Insert, "mb_types", {"mb_type"}, {}}},
         {"INSERT INTO mb_data (mb_type,[mb_account], mb_sn) VALUES (?,?, ?)",
          {Insert, "mb_data", {"mb_type", "mb_account", "mb_sn"}, {}}},
@@ -42,6 +46,7 @@ TEST(SqlParser, NumbersParametersValuesFirst) {
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(parsed->parameterCount(), 3u);
     EXPECT_EQ(ParseStatement("SELECT * FROM t")->parameterCount(), 0u);
+    EXPECT_EQ(ParseStatement("SELECT a, b FROM t WHERE c = ?")->parameterCount(), 1u);  // the list binds nothing
 }
 
 TEST(SqlParser, RefusesEverythingElse) {
@@ -50,7 +55,17 @@ TEST(SqlParser, RefusesEverythingElse) {
         "   ",
         "SELECT",
         "SELECT * FROM",
-        "SELECT a FROM t",                               // only *
+        "SELECT FROM t",
+        "SELECT a, FROM t",
+        "SELECT a,, b FROM t",
+        "SELECT a b FROM t",
+        "SELECT *, a FROM t",
+        "SELECT a, * FROM t",
+        "SELECT a, A FROM t",                            // a column twice
+        "SELECT ? FROM t",
+        "SELECT from FROM t",
+        "SELECT a.b FROM t",
+        "SELECT count(*) FROM t",
         "SELECT * FROM t WHERE a = 'x'",                 // literals are never accepted
         "SELECT * FROM t WHERE a = 1",
         "SELECT * FROM t WHERE a = ? OR 1 = 1",

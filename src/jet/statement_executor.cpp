@@ -115,33 +115,24 @@ Cell ToCell(const Value& value) {
         value);
 }
 
-// The row filter of a statement: every row, or those meeting the condition.
-struct Filter {
-    std::optional<std::size_t> column;
-    Value wanted;
-    Comparison comparison = Comparison::Equal;
-
-    bool accepts(const std::vector<Value>& row) const {
-        return !column || Matches(row[*column], wanted, comparison);
-    }
-};
-
-base::Result<Filter> MakeFilter(const TableAccess& table, const Statement& statement, const Parameter* parameter) {
-    Filter filter;
-    if (!statement.condition) return filter;
+// The row test of a statement's condition; none when every row counts.
+base::Result<std::optional<RowRequest::Test>> MakeTest(const TableAccess& table, const Statement& statement,
+                                                       const Parameter* parameter) {
+    if (!statement.condition) return std::optional<RowRequest::Test>();
     const auto index = ColumnIndex(table, statement.condition->column);
     if (!index.ok()) return index.status();
     const ColumnInfo& column = table.columns()[index.value()];
-    filter.column = index.value();
-    filter.comparison = statement.condition->comparison;
-    if (filter.comparison == Comparison::Like &&
+    const Comparison comparison = statement.condition->comparison;
+    if (comparison == Comparison::Like &&
         (!IsTextType(column.type) || !std::holds_alternative<std::string>(*parameter))) {
         return base::Status::InvalidArgument("LIKE compares a text column with a text pattern");
     }
     auto wanted = ToValue(column, *parameter, Use::Compare);
     if (!wanted.ok()) return wanted.status();
-    filter.wanted = std::move(wanted).value();
-    return filter;
+    return std::optional<RowRequest::Test>(RowRequest::Test{
+        index.value(), [wanted = std::move(wanted).value(), comparison](const Value& stored) {
+            return Matches(stored, wanted, comparison);
+        }});
 }
 
 // The values a write gives, one optional per table column.
@@ -160,18 +151,31 @@ base::Result<std::vector<std::optional<Value>>> WrittenValues(const TableAccess&
     return values;
 }
 
-base::Result<QueryResult> Select(TableAccess& table, const Filter& filter) {
+// The columns a SELECT reads, by index: all of them for *, else those named.
+base::Result<std::vector<std::size_t>> SelectedColumns(const TableAccess& table, const Statement& statement) {
+    if (statement.columns.empty()) return RowRequest::AllColumns(table.columns().size()).columns;
+    std::vector<std::size_t> selected;
+    for (const auto& name : statement.columns) {
+        const auto index = ColumnIndex(table, name);
+        if (!index.ok()) return index.status();
+        selected.push_back(index.value());
+    }
+    return selected;
+}
+
+base::Result<QueryResult> Select(TableAccess& table, const Statement& statement,
+                                 std::optional<RowRequest::Test> test) {
+    auto selected = SelectedColumns(table, statement);
+    if (!selected.ok()) return selected.status();
     QueryResult result;
-    for (const auto& column : table.columns()) result.columns.push_back(column.name);
-    const std::size_t width = table.columns().size();
-    BASE_RETURN_IF_ERROR(table.scan([&](RowId, const std::vector<Value>& row) {
-        BASE_CHECK(row.size() == width);  // the engine gives one value per column
-        if (filter.accepts(row)) {
-            std::vector<Cell> cells;
-            cells.reserve(row.size());
-            for (const auto& value : row) cells.push_back(ToCell(value));
-            result.rows.push_back(std::move(cells));
-        }
+    for (const std::size_t column : selected.value()) result.columns.push_back(table.columns()[column].name);
+    const RowRequest request{std::move(selected).value(), std::move(test)};
+    BASE_RETURN_IF_ERROR(table.scan(request, [&](RowId, const std::vector<Value>& row) {
+        BASE_CHECK(row.size() == request.columns.size());  // the engine gives one value per asked column
+        std::vector<Cell> cells;
+        cells.reserve(row.size());
+        for (const auto& value : row) cells.push_back(ToCell(value));
+        result.rows.push_back(std::move(cells));
         return true;
     }));
     return result;
@@ -204,25 +208,23 @@ private:
 };
 
 // Rows to change are collected first, so a change never meets its own rows again.
-base::Result<std::vector<RowId>> MatchingRows(TableAccess& table, const Filter& filter) {
+base::Result<std::vector<RowId>> MatchingRows(TableAccess& table, std::optional<RowRequest::Test> test) {
     std::vector<RowId> rows;
-    const std::size_t width = table.columns().size();
-    BASE_RETURN_IF_ERROR(table.scan([&](RowId id, const std::vector<Value>& row) {
-        BASE_CHECK(row.size() == width);  // the engine gives one value per column
-        if (filter.accepts(row)) rows.push_back(id);
+    BASE_RETURN_IF_ERROR(table.scan(RowRequest{{}, std::move(test)}, [&](RowId id, const std::vector<Value>&) {
+        rows.push_back(id);
         return true;
     }));
     return rows;
 }
 
 base::Status Write(DatabaseAccess& database, TableAccess& table, const Statement& statement,
-                   const std::vector<std::optional<Value>>& values, const Filter& filter) {
+                   const std::vector<std::optional<Value>>& values, std::optional<RowRequest::Test> test) {
     StatementScope scope(database);
     BASE_RETURN_IF_ERROR(scope.begin());
     if (statement.kind == StatementKind::Insert) {
         BASE_RETURN_IF_ERROR(table.insert(values));
     } else {
-        const auto rows = MatchingRows(table, filter);
+        const auto rows = MatchingRows(table, std::move(test));
         if (!rows.ok()) return rows.status();
         for (const RowId row : rows.value()) {
             BASE_RETURN_IF_ERROR(statement.kind == StatementKind::Update ? table.update(row, values) : table.remove(row));
@@ -245,14 +247,15 @@ base::Result<QueryResult> ExecuteStatement(DatabaseAccess& database, std::string
     if (!table.ok()) return table.status();
     TableAccess& target = *table.value();
 
-    const Parameter* condition_parameter = statement->condition ? &parameters[statement->columns.size()] : nullptr;
-    const auto filter = MakeFilter(target, statement.value(), condition_parameter);
-    if (!filter.ok()) return filter.status();
-    if (statement->kind == StatementKind::Select) return Select(target, filter.value());
+    // The condition's value is the last parameter.
+    const Parameter* condition_parameter = statement->condition ? &parameters.back() : nullptr;
+    auto test = MakeTest(target, statement.value(), condition_parameter);
+    if (!test.ok()) return test.status();
+    if (statement->kind == StatementKind::Select) return Select(target, statement.value(), std::move(test).value());
 
     const auto values = WrittenValues(target, statement.value(), parameters);
     if (!values.ok()) return values.status();
-    BASE_RETURN_IF_ERROR(Write(database, target, statement.value(), values.value(), filter.value()));
+    BASE_RETURN_IF_ERROR(Write(database, target, statement.value(), values.value(), std::move(test).value()));
     return QueryResult{};
 }
 

@@ -61,6 +61,33 @@ TEST_F(StatementExecutorTest, SelectGivesEveryColumnAndRowInStoreOrder) {
     EXPECT_EQ(static_cast<testing::MemTable*>(database_.table("mb_data").value())->rows()[1][2], Value{std::u16string(u"乙")});
 }
 
+TEST_F(StatementExecutorTest, AColumnListGivesThoseColumnsInItsOrder) {
+    ASSERT_TRUE(run("INSERT INTO mb_data (mb_type, mb_account, mb_text) VALUES (?, ?, ?)",
+                    {std::string("网游"), std::string("甲"), std::string("grid")}).ok());
+    ASSERT_TRUE(run("INSERT INTO mb_data (mb_account) VALUES (?)", {std::string("乙")}).ok());
+    const Cell one{std::int64_t{1}}, two{std::int64_t{2}}, jia{std::string("甲")}, yi{std::string("乙")};
+    const struct {
+        const char* statement;
+        std::vector<Parameter> parameters;
+        Texts columns;  // as the table names them
+        std::vector<std::vector<Cell>> rows;
+    } cases[] = {
+        {"SELECT ID, mb_type, mb_account FROM mb_data", {}, {"ID", "mb_type", "mb_account"},
+         {{one, Cell{std::string("网游")}, jia}, {two, Cell{}, yi}}},
+        {"SELECT MB_ACCOUNT, id FROM mb_data", {}, {"mb_account", "ID"}, {{jia, one}, {yi, two}}},
+        {"SELECT ID FROM mb_data WHERE mb_account = ?", {std::string("乙")}, {"ID"}, {{two}}},
+        {"SELECT mb_account, mb_text FROM mb_data WHERE mb_account LIKE ?", {std::string("%甲")},
+         {"mb_account", "mb_text"}, {{jia, Cell{std::string("grid")}}}},
+        {"SELECT mb_text FROM mb_data WHERE ID = ?", {std::int64_t{3}}, {"mb_text"}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(c.statement, c.parameters);
+        ASSERT_TRUE(result.ok()) << c.statement << ": " << result.status().message();
+        EXPECT_EQ(result->columns, c.columns) << c.statement;
+        EXPECT_EQ(result->rows, c.rows) << c.statement;
+    }
+}
+
 TEST_F(StatementExecutorTest, ConditionsCompareAsTheEngineDoes) {
     for (const char* type : {"ABC", "abc", "xAbCx", "中文", "O'Brien", "", "ＡＢＣ"}) addType(type);
     ASSERT_TRUE(run("INSERT INTO mb_types (mb_type) VALUES (?)", {Parameter{}}).ok());  // null
@@ -150,6 +177,9 @@ TEST_F(StatementExecutorTest, RefusesWhatDoesNotFitTheTable) {
         {"SELECT * FROM mb_types", {std::string("a")}},                                      // too many
         {"SELECT * FROM nothing", {}},
         {"SELECT * FROM mb_types WHERE nothing = ?", {std::string("a")}},
+        {"SELECT nothing FROM mb_types", {}},
+        {"SELECT ID, nothing FROM mb_types WHERE mb_type = ?", {std::string("a")}},
+        {"SELECT mb_type FROM mb_types", {std::string("a")}},                                // a list binds nothing
         {"SELECT * FROM mb_types WHERE ID LIKE ?", {std::string("1")}},                      // LIKE needs text
         {"SELECT * FROM mb_types WHERE mb_type LIKE ?", {std::int64_t{1}}},
         {"SELECT * FROM mb_types WHERE ID = ?", {std::string("1")}},                         // no silent conversion

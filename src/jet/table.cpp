@@ -73,13 +73,10 @@ base::Result<std::unique_ptr<Table>> Table::Load(Pager& pager, std::uint32_t glo
 }
 
 base::Result<std::vector<Value>> Table::decode(const TableDef& def, ByteView row) {
-    return decode(def, def.byId(), PagerLongValueFetcher(pager_), row);
-}
-
-base::Result<std::vector<Value>> Table::decode(const TableDef& def, const std::vector<const ColumnDef*>& columns,
-                                               const LongValueRowFetcher& fetch, ByteView row) {
+    const auto columns = def.byId();
     auto fields = SplitRow(def, columns, row);
     if (!fields.ok()) return fields.status();
+    const auto fetch = PagerLongValueFetcher(pager_);
     std::vector<Value> values;
     values.reserve(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -116,13 +113,25 @@ base::Result<Table::Located> Table::locate(const TableDef& def, RowId row) {
     }
 }
 
-base::Status Table::scan(const RowVisitor& visit) {
+base::Status Table::scan(const RowRequest& request, const RowVisitor& visit) {
     auto def = definition();
     if (!def.ok()) return def.status();
+    const auto all = def->byId();
+    BASE_RETURN_IF_ERROR(request.checkAgainst(all.size()));
     auto pages = ReadUsageMap(pager_, def->owned_map);
     if (!pages.ok()) return pages.status();
-    const auto columns = def->byId();
+
+    // Each row is split once into the fields asked for: the test's column first.
+    const std::size_t first_listed = request.test ? 1 : 0;
+    std::vector<const ColumnDef*> split;
+    if (request.test) split.push_back(all[request.test->column]);
+    for (const std::size_t column : request.columns) split.push_back(all[column]);
+    const auto tested = request.test ? std::find(request.columns.begin(), request.columns.end(), request.test->column)
+                                     : request.columns.end();
+    const std::size_t tested_slot = static_cast<std::size_t>(tested - request.columns.begin());
+
     const auto fetch = BufferedLongValueFetcher(pager_);
+    std::vector<Value> values(request.columns.size());
     // Each data page is read once, so it goes through one buffer instead of the cache.
     std::array<std::uint8_t, layout::kPageSize> buffer;
     const ByteView page(buffer.data(), buffer.size());
@@ -142,9 +151,25 @@ base::Status Table::scan(const RowVisitor& visit) {
                 if (!at.ok()) return at.status();
                 bytes = at->bytes;
             }
-            auto values = decode(def.value(), columns, fetch, bytes);
-            if (!values.ok()) return values.status();
-            if (!visit(id, values.value())) return base::Status::Ok();
+            auto fields = SplitRow(def.value(), split, bytes);
+            if (!fields.ok()) return fields.status();
+            Value tested_value;
+            if (request.test) {
+                auto value = DecodeValue(*split[0], fields.value()[0], fetch);
+                if (!value.ok()) return value.status();
+                if (!request.test->accepts(value.value())) continue;
+                tested_value = std::move(value).value();
+            }
+            for (std::size_t j = 0; j < values.size(); ++j) {
+                if (j == tested_slot) {
+                    values[j] = std::move(tested_value);
+                    continue;
+                }
+                auto value = DecodeValue(*split[first_listed + j], fields.value()[first_listed + j], fetch);
+                if (!value.ok()) return value.status();
+                values[j] = std::move(value).value();
+            }
+            if (!visit(id, values)) return base::Status::Ok();
         }
     }
     return base::Status::Ok();

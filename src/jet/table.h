@@ -26,7 +26,8 @@ public:
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     [[nodiscard]] base::Result<TableDef> definition() { return LoadTableDef(pager_, page_); }
 
-    base::Status scan(const RowVisitor& visit) override;
+    using TableAccess::scan;
+    base::Status scan(const RowRequest& request, const RowVisitor& visit) override;
     base::Status insert(const std::vector<std::optional<Value>>& values) override;
     base::Status update(RowId row, const std::vector<std::optional<Value>>& values) override;
     base::Status remove(RowId row) override;
@@ -44,8 +45,6 @@ private:
     base::Result<Located> locate(const TableDef& def, RowId row);
     base::Result<RowId> placeRow(const TableDef& def, ByteView row, std::uint16_t flags);
     base::Result<std::vector<Value>> decode(const TableDef& def, ByteView row);
-    base::Result<std::vector<Value>> decode(const TableDef& def, const std::vector<const ColumnDef*>& columns,
-                                            const LongValueRowFetcher& fetch, ByteView row);
     base::Status checkUnique(const RealIndexDef& index, ByteView key);
     base::Result<FieldBytes> storeField(const TableDef& def, const ColumnDef& column, const Value& value);
     base::Status setCounter(std::size_t offset, std::uint32_t value);

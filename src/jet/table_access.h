@@ -7,6 +7,7 @@
 // a failed write statement changes nothing (see DatabaseAccess::beginStatement).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -60,16 +61,43 @@ struct RowId {
     friend bool operator==(const RowId&, const RowId&) = default;
 };
 
+// What a scan reads of each row. Only the listed columns are decoded, so a memo or
+// OLE column that is not listed is never read. A test sees its one column first; the
+// listed columns of a row it refuses are not decoded, and the visitor never sees it.
+struct RowRequest {
+    struct Test {
+        std::size_t column;  // index into TableAccess::columns()
+        std::function<bool(const Value&)> accepts;
+    };
+
+    std::vector<std::size_t> columns;  // indexes into TableAccess::columns(), in the visitor's order
+    std::optional<Test> test;
+
+    // Every column, in table order, and no test.
+    static RowRequest AllColumns(std::size_t count);
+
+    // InvalidArgument when an index lies outside a table of `count` columns.
+    [[nodiscard]] base::Status checkAgainst(std::size_t count) const;
+};
+
 class TableAccess {
 public:
     virtual ~TableAccess() = default;
 
     virtual const std::vector<ColumnInfo>& columns() const = 0;
 
-    // Visits the live rows in store order with one value per column (same order as
-    // columns()). The visitor returns false to stop early; it must not change the table.
+    // Visits the live rows in store order. The visitor returns false to stop early; it
+    // must not change the table. Its values are valid during the call only.
     using RowVisitor = std::function<bool(RowId, const std::vector<Value>&)>;
-    [[nodiscard]] virtual base::Status scan(const RowVisitor& visit) = 0;
+
+    // The rows `request` accepts, with one value per requested column (in its order).
+    // A column index outside columns() is refused with InvalidArgument.
+    [[nodiscard]] virtual base::Status scan(const RowRequest& request, const RowVisitor& visit) = 0;
+
+    // Every row with one value per column (same order as columns()).
+    [[nodiscard]] base::Status scan(const RowVisitor& visit) {
+        return scan(RowRequest::AllColumns(columns().size()), visit);
+    }
 
     // `values` has one entry per column; an empty optional means "not given": null,
     // or the next number for an AutoNumber column.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "jet/check.h"
+#include "jet/data_page.h"
 #include "jet/database.h"
 #include "jet/index_tree.h"
 #include "jet/layout.h"
@@ -171,6 +172,56 @@ TEST_F(CardTableTest, MemosOfEverySizeReadBack) {
     ASSERT_EQ(rows.size(), std::size(memos));
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(std::get<std::u16string>(rows[i].values[5]), memos[i]) << i;
     ExpectClean();
+}
+
+// With one card's memo pointing where no long value is, only reads of that memo fail:
+// a scan decodes the columns it is asked for, and only of the rows its test accepts.
+TEST_F(CardTableTest, AScanReadsOnlyTheColumnsAndRowsItIsAskedFor) {
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"long", std::u16string(3000, u'g'))); }).ok());
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"short", u"inline")); }).ok());
+    Bytes bytes = FileBytes();
+    const RowId long_card = Rows()[0].id;
+    const TableDef def = static_cast<Table*>(data_)->definition().value();
+    const ByteView page = ByteView(bytes).sub(std::size_t{long_card.page} * layout::kPageSize, layout::kPageSize);
+    const Slot slot = ReadSlot(page, long_card.row).value();
+    const auto fields = SplitRow(def, def.byId(), page.sub(slot.start, slot.length()));
+    ASSERT_TRUE(fields.ok());
+    const ByteView memo = fields.value()[5].bytes;
+    ASSERT_NE(memo.u8(layout::long_value::kKind), layout::long_value::kKindInline);
+    // Row 0 of the card's own page: a data page, but not one of long values.
+    PutU32(bytes, static_cast<std::size_t>(memo.data() - bytes.data()) + layout::long_value::kPointer,
+           long_card.page << 8);
+    auto damaged = Database::Open(std::make_unique<MemFile>(std::move(bytes)), u"pw");
+    ASSERT_TRUE(damaged.ok()) << damaged.status().message();
+    TableAccess& table = *damaged.value()->table("mb_data").value();
+    const auto account_is = [](std::u16string account) {
+        return RowRequest::Test{2, [account](const Value& v) { return v == Value(account); }};
+    };
+    const auto scan = [&](RowRequest request) {
+        std::vector<std::vector<Value>> rows;
+        const base::Status status = table.scan(request, [&](RowId, const std::vector<Value>& values) {
+            rows.push_back(values);
+            return true;
+        });
+        return std::make_pair(status, rows);
+    };
+
+    const auto [listed, list] = scan({{0, 2}, std::nullopt});
+    ASSERT_TRUE(listed.ok()) << listed.message();
+    EXPECT_EQ(list, (std::vector<std::vector<Value>>{{Value(std::int64_t{1}), Value(u"long")},
+                                                     {Value(std::int64_t{2}), Value(u"short")}}));
+    const auto [found, short_card] = scan({{5, 2}, account_is(u"short")});
+    ASSERT_TRUE(found.ok()) << found.message();
+    EXPECT_EQ(short_card, (std::vector<std::vector<Value>>{{Value(u"inline"), Value(u"short")}}));
+    const auto [tested_only, none] = scan({{}, account_is(u"nobody")});
+    EXPECT_TRUE(tested_only.ok());
+    EXPECT_TRUE(none.empty());
+
+    EXPECT_EQ(scan(RowRequest::AllColumns(7)).first.code(), base::StatusCode::Corrupt);
+    EXPECT_EQ(scan({{5}, account_is(u"long")}).first.code(), base::StatusCode::Corrupt);
+    EXPECT_EQ(scan({{0, 7}, std::nullopt}).first.code(), base::StatusCode::InvalidArgument);
+    EXPECT_EQ(scan({{0}, RowRequest::Test{9, [](const Value&) { return true; }}}).first.code(),
+              base::StatusCode::InvalidArgument);
 }
 
 TEST_F(CardTableTest, TextIsCompressedOnlyWhereTheColumnAllowsIt) {

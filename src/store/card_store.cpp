@@ -6,6 +6,7 @@ namespace {
 // Every statement the store runs; only bound values vary, and the search column is
 // one of two fixed texts.
 constexpr std::string_view kLoadAllCards = "SELECT * FROM mb_data";
+constexpr std::string_view kLoadCardSummaries = "SELECT ID, mb_type, mb_account FROM mb_data";
 constexpr std::string_view kFindCardsByAccount = "SELECT * FROM mb_data WHERE mb_account = ?";
 constexpr std::string_view kSearchByType = "SELECT * FROM mb_data WHERE mb_type LIKE ?";
 constexpr std::string_view kSearchByAccount = "SELECT * FROM mb_data WHERE mb_account LIKE ?";
@@ -40,6 +41,12 @@ SecurityCard ReadCard(const ResultSet& rows) {
     return card;
 }
 
+CardSummary ReadSummary(const ResultSet& rows) {
+    return {rows.readInteger("ID"), rows.readText("mb_type"), rows.readText("mb_account")};
+}
+
+std::string ReadType(const ResultSet& rows) { return rows.readText("mb_type"); }
+
 }  // namespace
 
 CardStore::CardStore() = default;
@@ -50,36 +57,29 @@ bool CardStore::open(std::string_view path, std::string_view password) { return 
 void CardStore::close() { connection_.close(); }
 bool CardStore::isOpen() const { return connection_.isOpen(); }
 
-std::vector<SecurityCard> CardStore::queryCards(std::string_view statement,
-                                                const std::vector<jet::Parameter>& parameters) {
-    std::vector<SecurityCard> cards;
+template <typename Row>
+std::vector<Row> CardStore::queryRows(std::string_view statement, const std::vector<jet::Parameter>& parameters,
+                                      Row (*read)(const ResultSet&)) {
+    std::vector<Row> result;
     auto rows = connection_.query(statement, parameters);
-    if (!rows) return cards;
-    for (; !rows->atEnd(); rows->next()) cards.push_back(ReadCard(*rows));
+    if (!rows) return result;
+    for (; !rows->atEnd(); rows->next()) result.push_back(read(*rows));
     rows->close();
-    return cards;
+    return result;
 }
 
-std::vector<std::string> CardStore::queryTypes(std::string_view statement,
-                                               const std::vector<jet::Parameter>& parameters) {
-    std::vector<std::string> types;
-    auto rows = connection_.query(statement, parameters);
-    if (!rows) return types;
-    for (; !rows->atEnd(); rows->next()) types.push_back(rows->readText("mb_type"));
-    rows->close();
-    return types;
-}
+std::vector<SecurityCard> CardStore::loadAllCards() { return queryRows(kLoadAllCards, {}, ReadCard); }
 
-std::vector<SecurityCard> CardStore::loadAllCards() { return queryCards(kLoadAllCards, {}); }
+std::vector<CardSummary> CardStore::loadCardSummaries() { return queryRows(kLoadCardSummaries, {}, ReadSummary); }
 
 std::vector<SecurityCard> CardStore::findCardsByAccount(std::string_view account) {
-    return queryCards(kFindCardsByAccount, {Text(account)});
+    return queryRows(kFindCardsByAccount, {Text(account)}, ReadCard);
 }
 
 std::vector<SecurityCard> CardStore::searchCards(SearchColumn column, std::string_view keyword) {
     // The keyword's own "%" and "_" stay wildcards, as callers expect.
     const std::string pattern = "%" + std::string(keyword) + "%";
-    return queryCards(column == SearchColumn::Type ? kSearchByType : kSearchByAccount, {Text(pattern)});
+    return queryRows(column == SearchColumn::Type ? kSearchByType : kSearchByAccount, {Text(pattern)}, ReadCard);
 }
 
 bool CardStore::insertCard(const SecurityCard& card) { return connection_.execute(kInsertCard, CardValues(card)); }
@@ -92,9 +92,9 @@ bool CardStore::updateCard(std::string_view loaded_account, const SecurityCard& 
 
 bool CardStore::deleteCard(std::int32_t id) { return connection_.execute(kDeleteCard, {std::int64_t{id}}); }
 
-std::vector<std::string> CardStore::loadTypes() { return queryTypes(kLoadTypes, {}); }
+std::vector<std::string> CardStore::loadTypes() { return queryRows(kLoadTypes, {}, ReadType); }
 
-bool CardStore::typeExists(std::string_view type) { return !queryTypes(kFindType, {Text(type)}).empty(); }
+bool CardStore::typeExists(std::string_view type) { return !queryRows(kFindType, {Text(type)}, ReadType).empty(); }
 
 bool CardStore::insertType(std::string_view type) { return connection_.execute(kInsertType, {Text(type)}); }
 

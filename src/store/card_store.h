@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/card_summary.h"
 #include "store/database_connection.h"
 #include "store/security_card.h"
 
@@ -31,6 +32,8 @@ public:
     bool isOpen() const;
 
     std::vector<SecurityCard> loadAllCards();
+    // Every card as the list shows it, in store order; the long columns are not read.
+    std::vector<CardSummary> loadCardSummaries();
     std::vector<SecurityCard> findCardsByAccount(std::string_view account);
     std::vector<SecurityCard> searchCards(SearchColumn column, std::string_view keyword);
     [[nodiscard]] bool insertCard(const SecurityCard& card);
@@ -43,8 +46,10 @@ public:
     [[nodiscard]] bool deleteType(std::string_view type);
 
 private:
-    std::vector<SecurityCard> queryCards(std::string_view statement, const std::vector<jet::Parameter>& parameters);
-    std::vector<std::string> queryTypes(std::string_view statement, const std::vector<jet::Parameter>& parameters);
+    // The rows of a query, each read by `read`; empty when the query fails.
+    template <typename Row>
+    std::vector<Row> queryRows(std::string_view statement, const std::vector<jet::Parameter>& parameters,
+                               Row (*read)(const ResultSet&));
 
     DatabaseConnection connection_;
 };

@@ -191,6 +191,7 @@ TEST_P(CardStoreTest, AClosedStoreReadsNothingAndWritesNothing) {
     store_->close();
     EXPECT_FALSE(store_->isOpen());
     EXPECT_TRUE(store_->loadAllCards().empty());
+    EXPECT_TRUE(store_->loadCardSummaries().empty());
     EXPECT_TRUE(store_->findCardsByAccount("abc").empty());
     EXPECT_TRUE(store_->searchCards(SearchColumn::Account, "a").empty());
     EXPECT_TRUE(store_->loadTypes().empty());
@@ -222,6 +223,20 @@ TEST_P(CardStoreTest, CardsComeBackAsStoredInStoreOrder) {
     EXPECT_EQ(cards[0], first);
     EXPECT_EQ(cards[1].id, 2);
     EXPECT_EQ(cards[1].type, "");
+}
+
+TEST_P(CardStoreTest, SummariesShowTheFullCardsInTheSameOrder) {
+    SecurityCard long_grid = Card("网游", "玩家'一号");
+    long_grid.content = std::string(5000, 'g');
+    insert(long_grid);
+    insert(Card("银行", "gone"));
+    insert(Card("", "ＡＢＣ"));
+    ASSERT_TRUE(store_->deleteCard(2));
+    insert(Card("网游", "last"));
+    std::vector<CardSummary> expected;
+    for (const SecurityCard& card : store_->loadAllCards()) expected.push_back({card.id.value(), card.type, card.account});
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(store_->loadCardSummaries(), expected);
 }
 
 TEST_P(CardStoreTest, AccountsAndTypesMatchWithoutRegardToCase) {

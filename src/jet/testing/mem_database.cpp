@@ -25,9 +25,14 @@ std::size_t IndexOf(RowId row) { return (row.page - 1) * std::size_t{kRowsPerPag
 MemTable::MemTable(MemDatabase& database, std::vector<ColumnInfo> columns)
     : database_(database), columns_(std::move(columns)) {}
 
-base::Status MemTable::scan(const RowVisitor& visit) {
+base::Status MemTable::scan(const RowRequest& request, const RowVisitor& visit) {
+    BASE_RETURN_IF_ERROR(request.checkAgainst(columns_.size()));
+    std::vector<Value> values(request.columns.size());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].live && !visit(RowIdOf(i), rows_[i].values)) break;
+        const Row& row = rows_[i];
+        if (!row.live || (request.test && !request.test->accepts(row.values[request.test->column]))) continue;
+        for (std::size_t j = 0; j < values.size(); ++j) values[j] = row.values[request.columns[j]];
+        if (!visit(RowIdOf(i), values)) break;
     }
     return base::Status::Ok();
 }

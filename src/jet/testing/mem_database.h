@@ -23,7 +23,8 @@ public:
     MemTable(MemDatabase& database, std::vector<ColumnInfo> columns);
 
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
-    base::Status scan(const RowVisitor& visit) override;
+    using TableAccess::scan;
+    base::Status scan(const RowRequest& request, const RowVisitor& visit) override;
     base::Status insert(const std::vector<std::optional<Value>>& values) override;
     base::Status update(RowId row, const std::vector<std::optional<Value>>& values) override;
     base::Status remove(RowId row) override;

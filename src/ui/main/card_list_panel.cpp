@@ -14,9 +14,14 @@ PanelOrigin CentredOrigin(ControlSize group, ControlSize panel, CentringFactors 
             static_cast<int>(group.height * 0.5 - panel.height * factors.vertical)};
 }
 
+namespace {
+std::string IdText(std::int32_t id) { return std::to_string(id); }
+std::string IdText(const std::optional<std::int32_t>& id) { return id ? IdText(*id) : std::string(); }
+}  // namespace
+
 void CardListPanel::reload() {
     surface_.clearRows(超级列表框1);
-    const std::vector<store::SecurityCard> cards = store_.loadAllCards();
+    const std::vector<store::CardSummary> cards = store_.loadCardSummaries();
     if (cards.empty()) {
         showCover(外形框1, kEmptyStoreCentring);
         surface_.setEnabled(分组框2, false);
@@ -27,16 +32,20 @@ void CardListPanel::reload() {
     showCards(cards);
 }
 
-void CardListPanel::showCards(const std::vector<store::SecurityCard>& cards) {
+template <typename Card>
+void CardListPanel::showRows(const std::vector<Card>& cards) {
     surface_.clearRows(超级列表框1);
     surface_.beginRows(超级列表框1, cards.size());
-    for (const store::SecurityCard& card : cards) {
-        const std::string id = card.id ? std::to_string(*card.id) : std::string();
+    for (const Card& card : cards) {
+        const std::string id = IdText(card.id);
         const std::array<std::string_view, 3> cells{id, card.type, card.account};
         surface_.appendRow(超级列表框1, cells);
     }
     surface_.endRows(超级列表框1);
 }
+
+void CardListPanel::showCards(const std::vector<store::CardSummary>& cards) { showRows(cards); }
+void CardListPanel::showCards(const std::vector<store::SecurityCard>& cards) { showRows(cards); }
 
 void CardListPanel::showCover(std::string_view panel, CentringFactors factors) {
     const PanelOrigin origin = CentredOrigin(surface_.size(分组框1), surface_.size(panel), factors);

@@ -42,6 +42,7 @@ public:
     // All stored cards, or the empty-store panel with the search bar disabled.
     void reload();
     // Replaces the rows with these cards, in their order; no row is current afterwards.
+    void showCards(const std::vector<store::CardSummary>& cards);
     void showCards(const std::vector<store::SecurityCard>& cards);
     // Places a cover panel by its centring rule and shows it.
     void showCover(std::string_view panel, CentringFactors factors);
@@ -53,6 +54,9 @@ public:
     void deleteCurrentCard(UserDialogs& dialogs);
 
 private:
+    template <typename Card>
+    void showRows(const std::vector<Card>& cards);
+
     ControlSurface& surface_;
     store::CardStore& store_;
 };
