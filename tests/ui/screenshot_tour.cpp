@@ -171,7 +171,11 @@ private:
         ChildProcess setup(L"\"" + setup_file + L"\"");
         if (!setup.started()) return fail("the installer did not start");
         HWND page = WaitForSetupPage(setup);
-        if (!page) return fail("the installer's first page did not show");
+        if (!page) {
+            for (HWND window : VisibleWindowsOf(setup.id()))
+                if (IsMessageBox(window)) return fail("the installer says: " + Utf8FromWide(ReadMessageBox(window).text));
+            return fail("the installer's first page did not show");
+        }
         if (!save(page, L"installer")) return false;
 
         ::PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
