@@ -239,8 +239,7 @@ private:
     bool answer() {
         panel_.emplace(main_);
         if (!panel_->selectCard(0)) return fail("selecting the card did not load it into the query panel");
-        const std::wstring result =
-            ResultText(Wide(kAnswers[0]), Wide(kAnswers[1]), Wide(kAnswers[2]));
+        const std::wstring result = ResultText(Wide(kAnswers[0]), Wide(kAnswers[1]), Wide(kAnswers[2]));
         if (!panel_->query(kCoordinates[0], kCoordinates[1], kCoordinates[2], result))
             return fail("the query did not answer " + Utf8FromWide(result) + "; the panel shows " +
                         Utf8FromWide(panel_->resultText()) + Utf8FromWide(boxText()));
