@@ -28,11 +28,13 @@ BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM context) {
 
 }  // namespace
 
-LoginForm::LoginForm(const RunDirectory& run_directory, Options options)
+LoginForm::LoginForm(const RunDirectory& run_directory, Options options, const Look& look)
     : run_directory_(run_directory), log_name_(L"login_form.log"), box_count_(options.boxes) {
     std::wstring command = L"\"" + ProgramFolder() + L"\\login_form.exe\" \"" + run_directory.file(log_name_) +
                            L"\" --boxes " + std::to_wstring(options.boxes) + L" --advance-after " +
                            std::to_wstring(options.advance_after);
+    if (!look.caption.empty()) command += L" --caption \"" + look.caption + L"\"";
+    if (!look.labels.empty()) command += L" --labels \"" + look.labels + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};

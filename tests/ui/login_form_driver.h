@@ -18,15 +18,21 @@ public:
         int boxes = 3;
         int advance_after = 0;  // move the focus on after this many characters; 0 never
     };
+    // How it looks in a screenshot; empty texts: the plain look of the tests.
+    struct Look {
+        std::wstring caption;  // the window's title
+        std::wstring labels;   // the boxes' labels separated by "|"; with them comes a login button
+    };
 
-    LoginForm(const RunDirectory& run_directory, Options options);
+    LoginForm(const RunDirectory& run_directory, Options options, const Look& look = {});
     ~LoginForm();  // ends the process
     LoginForm(const LoginForm&) = delete;
     LoginForm& operator=(const LoginForm&) = delete;
 
     // Its window, once shown (nullptr on timeout).
     HWND waitForWindow();
-    // Brings the form to the front with `box` (from 1) focused; false when it is not in front.
+    // Brings the form to the front with `box` (from 1; one more: the login button of the
+    // labelled look) focused; false when it is not in front.
     bool activate(int box = 1);
 
     struct Received {

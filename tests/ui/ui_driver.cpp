@@ -209,11 +209,13 @@ void Program::kill() {
     }
 }
 
-std::vector<HWND> Program::visibleWindows() const {
-    WindowsOfProcess search{process_id_, {}};
+std::vector<HWND> VisibleWindowsOf(DWORD process_id) {
+    WindowsOfProcess search{process_id, {}};
     ::EnumWindows(&CollectVisible, reinterpret_cast<LPARAM>(&search));
     return search.windows;
 }
+
+std::vector<HWND> Program::visibleWindows() const { return VisibleWindowsOf(process_id_); }
 
 HWND Program::waitForMainWindow(std::chrono::milliseconds timeout) const {
     HWND found = nullptr;

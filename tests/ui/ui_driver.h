@@ -90,6 +90,9 @@ private:
     DWORD process_id_ = 0;
 };
 
+// The visible top-level windows of any process, such as an installer the test started.
+std::vector<HWND> VisibleWindowsOf(DWORD process_id);
+
 bool IsMessageBox(HWND window);
 MessageBoxInfo ReadMessageBox(HWND window);
 // Presses one of the box's buttons by its dialog id.

@@ -4,28 +4,34 @@
 // box counted from 1, the other two in hexadecimal. Messages are taken and dispatched
 // as ANSI, so a posted byte is logged as it was posted.
 //
-//   login_form.exe LOG_FILE [--boxes N] [--advance-after N]
+//   login_form.exe LOG_FILE [--boxes N] [--advance-after N] [--caption TEXT] [--labels A|B|C]
 //
 // --boxes: how many boxes (1 to 3, default 3). --advance-after: move the focus to the
 // next box once the focused one has received N characters, as forms with fields of a
 // fixed length do; counting is by message, so the move happens at the same point
-// whatever the timing. The message kActivate (WM_APP + 1, wParam = box from 1) brings
-// the form to the front and gives that box the focus; the sender learns when it is done.
+// whatever the timing. --caption and --labels give the window a title, the boxes labels
+// on their left and a login button below them, so that a screenshot shows a form a
+// user would recognise. The message kActivate (WM_APP + 1, wParam = box from 1, or one
+// more for the login button) brings the form to the front and gives that box the focus;
+// the sender learns when it is done.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 
 namespace {
 
 constexpr UINT kActivate = WM_APP + 1;
 constexpr int kMaxBoxes = 3;
+constexpr int kLabelWidth = 90;
 
 struct Form {
     HANDLE log = INVALID_HANDLE_VALUE;
     HWND window = nullptr;
     HWND boxes[kMaxBoxes] = {};
+    HWND login_button = nullptr;  // only in the labelled look
     WNDPROC edit_procedures[kMaxBoxes] = {};
     int box_count = kMaxBoxes;
     int advance_after = 0;  // 0: the form never moves its focus itself
@@ -65,6 +71,7 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
             ::SetForegroundWindow(window);
             const int box = static_cast<int>(wparam) - 1;
             if (box >= 0 && box < form.box_count) ::SetFocus(form.boxes[box]);
+            if (box == form.box_count && form.login_button) ::SetFocus(form.login_button);
             return ::GetForegroundWindow() == window;
         }
         case WM_DESTROY:
@@ -75,10 +82,26 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
     }
 }
 
-int ArgumentAfter(int argc, wchar_t** argv, const wchar_t* name, int fallback) {
+const wchar_t* TextAfter(int argc, wchar_t** argv, const wchar_t* name) {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::wcscmp(argv[i], name) == 0) return _wtoi(argv[i + 1]);
-    return fallback;
+        if (std::wcscmp(argv[i], name) == 0) return argv[i + 1];
+    return nullptr;
+}
+
+int ArgumentAfter(int argc, wchar_t** argv, const wchar_t* name, int fallback) {
+    const wchar_t* text = TextAfter(argc, argv, name);
+    return text ? _wtoi(text) : fallback;
+}
+
+// The label of box `index` in a list separated by "|"; empty when there is none.
+std::wstring LabelOf(const wchar_t* labels, int index) {
+    std::wstring rest = labels ? labels : L"";
+    for (int i = 0; i < index; ++i) {
+        const std::size_t bar = rest.find(L'|');
+        if (bar == std::wstring::npos) return {};
+        rest.erase(0, bar + 1);
+    }
+    return rest.substr(0, rest.find(L'|'));
 }
 
 }  // namespace
@@ -100,13 +123,30 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = "TessaroTestLoginForm";
     ::RegisterClassA(&window_class);
-    form.window = ::CreateWindowExA(0, window_class.lpszClassName, "login form", WS_OVERLAPPEDWINDOW, 600, 100, 300,
-                                    60 + 36 * form.box_count, nullptr, nullptr, instance, nullptr);
+    const wchar_t* labels = TextAfter(argc, argv, L"--labels");
+    const int box_left = labels ? 10 + kLabelWidth : 10;
+    const int rows = form.box_count + (labels ? 1 : 0);
+    form.window = ::CreateWindowExA(0, window_class.lpszClassName, "login form", WS_OVERLAPPEDWINDOW, 600, 100,
+                                    box_left + 290, 60 + 36 * rows, nullptr, nullptr, instance, nullptr);
+    if (const wchar_t* caption = TextAfter(argc, argv, L"--caption")) ::SetWindowTextW(form.window, caption);
+    const HGDIOBJ font = ::GetStockObject(DEFAULT_GUI_FONT);
     for (int i = 0; i < form.box_count; ++i) {
-        form.boxes[i] = ::CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10,
+        if (labels) {
+            HWND label = ::CreateWindowExW(0, L"STATIC", LabelOf(labels, i).c_str(), WS_CHILD | WS_VISIBLE | SS_RIGHT,
+                                           10, 15 + 36 * i, kLabelWidth - 8, 20, form.window, nullptr, instance, nullptr);
+            ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        }
+        form.boxes[i] = ::CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, box_left,
                                           10 + 36 * i, 260, 26, form.window, nullptr, instance, nullptr);
+        if (labels) ::SendMessageW(form.boxes[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         form.edit_procedures[i] = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrA(form.boxes[i], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProcedure)));
+    }
+    if (labels) {
+        form.login_button = ::CreateWindowExW(0, L"BUTTON", L"登录", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                              box_left, 12 + 36 * form.box_count, 80, 28, form.window, nullptr,
+                                              instance, nullptr);
+        ::SendMessageW(form.login_button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     ::ShowWindow(form.window, SW_SHOW);
     ::SetForegroundWindow(form.window);
