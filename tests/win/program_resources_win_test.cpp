@@ -16,6 +16,7 @@
 #include "win32/program_icon.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -162,6 +163,16 @@ TEST(ProgramIcon, LoadsTheSystemSizesOfEachDpiAndKeepsThemForTheRun) {
         EXPECT_EQ(loaded.cy, c.pixels);
         EXPECT_EQ(win32::LoadProgramIcon(c.kind, c.dpi), icon);
     }
+}
+
+TEST(ProgramIcon, AWindowClassGivenItHasBothSizes) {
+    struct PlainWindow : win32::Window {};
+    PlainWindow window;
+    win32::WindowSpec spec{L"TessaroIconTest", "icon"};
+    win32::UseProgramIcons(spec, 144);
+    ASSERT_TRUE(window.create(spec));
+    EXPECT_EQ(IconSize(reinterpret_cast<HICON>(::GetClassLongPtrW(window.hwnd(), GCLP_HICON))).cx, 48);
+    EXPECT_EQ(IconSize(reinterpret_cast<HICON>(::GetClassLongPtrW(window.hwnd(), GCLP_HICONSM))).cx, 24);
 }
 
 }  // namespace
