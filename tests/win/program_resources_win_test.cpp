@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "build_settings.h"
+#include "file_resources.h"
 #include "resource_ids.h"
 #include "win32/program_icon.h"
 #include "win32/unique_handle.h"
@@ -48,11 +48,6 @@ std::span<const std::uint8_t> ResourceBytes(HMODULE module, const wchar_t* name,
     return {static_cast<const std::uint8_t*>(::LockResource(loaded)), ::SizeofResource(module, found)};
 }
 
-BOOL CALLBACK TakeFirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR first) {
-    *reinterpret_cast<ULONG_PTR*>(first) = reinterpret_cast<ULONG_PTR>(name);
-    return FALSE;
-}
-
 class ProgramFileResources : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(program_) << "cannot load " << win32::GbkFromWide(ProgramFile()); }
@@ -62,9 +57,8 @@ protected:
 };
 
 TEST_F(ProgramFileResources, TheFirstIconGroupHoldsEverySizeIn32BitColour) {
-    ULONG_PTR first = 0;
-    ::EnumResourceNamesW(program_.get(), RT_GROUP_ICON, &TakeFirstName, reinterpret_cast<LONG_PTR>(&first));
-    EXPECT_EQ(first, ULONG_PTR{IDI_TESSARO});
+    const std::vector<int> every_size{16, 20, 24, 32, 40, 48, 64, 256};
+    EXPECT_EQ(testsupport::FirstIconSizes(ProgramFile()), every_size);
 
     // The group's directory: 6 bytes of header, then 14 bytes for each image.
     const auto group = ResourceBytes(program_.get(), MAKEINTRESOURCEW(IDI_TESSARO), RT_GROUP_ICON);
@@ -73,7 +67,7 @@ TEST_F(ProgramFileResources, TheFirstIconGroupHoldsEverySizeIn32BitColour) {
     EXPECT_EQ(word(2), 1u);  // icons
     const unsigned count = word(4);
     ASSERT_EQ(group.size(), 6 + 14 * count);
-    std::vector<unsigned> sizes;
+    std::vector<int> sizes;
     for (unsigned i = 0; i < count; ++i) {
         const std::size_t at = 6 + 14 * i;
         sizes.push_back(group[at] == 0 ? 256 : group[at]);
@@ -87,7 +81,7 @@ TEST_F(ProgramFileResources, TheFirstIconGroupHoldsEverySizeIn32BitColour) {
                                                           TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR));
         EXPECT_EQ(IconSize(icon.get()).cx, static_cast<LONG>(sizes.back()));
     }
-    EXPECT_EQ(sizes, (std::vector<unsigned>{16, 20, 24, 32, 40, 48, 64, 256}));
+    EXPECT_EQ(sizes, every_size);
 
     // The system picks the images of the standard sizes.
     for (int size : {16, 32}) {
@@ -100,48 +94,29 @@ TEST_F(ProgramFileResources, TheFirstIconGroupHoldsEverySizeIn32BitColour) {
 }
 
 TEST_F(ProgramFileResources, TheVersionIsTheBuildsInChineseUnicode) {
-    const std::wstring path = ProgramFile();
-    std::vector<std::uint8_t> info(::GetFileVersionInfoSizeW(path.c_str(), nullptr));
-    ASSERT_FALSE(info.empty());
-    ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
-    const auto query = [&](const std::wstring& what) -> std::span<const std::uint8_t> {
-        void* value = nullptr;
-        UINT length = 0;
-        if (!::VerQueryValueW(info.data(), what.c_str(), &value, &length)) return {};
-        return {static_cast<const std::uint8_t*>(value), length};
-    };
-
+    const testsupport::VersionResource version(ProgramFile());
     // "2.3" is version 2.3.0.0.
     const std::string text = build_settings::kVersionText;
     const DWORD major = std::stoul(text);
     const DWORD minor = std::stoul(text.substr(text.find('.') + 1));
-    const auto fixed = query(L"\\");
-    ASSERT_EQ(fixed.size(), sizeof(VS_FIXEDFILEINFO));
-    VS_FIXEDFILEINFO numbers;
-    std::memcpy(&numbers, fixed.data(), sizeof numbers);
-    EXPECT_EQ(numbers.dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(numbers.dwFileVersionMS, major << 16 | minor);
-    EXPECT_EQ(numbers.dwFileVersionLS, 0u);
-    EXPECT_EQ(numbers.dwProductVersionMS, major << 16 | minor);
-    EXPECT_EQ(numbers.dwProductVersionLS, 0u);
-    EXPECT_EQ(numbers.dwFileType, DWORD{VFT_APP});
+    const auto numbers = version.numbers();
+    ASSERT_TRUE(numbers);
+    EXPECT_EQ(numbers->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(numbers->dwFileVersionMS, major << 16 | minor);
+    EXPECT_EQ(numbers->dwFileVersionLS, 0u);
+    EXPECT_EQ(numbers->dwProductVersionMS, major << 16 | minor);
+    EXPECT_EQ(numbers->dwProductVersionLS, 0u);
+    EXPECT_EQ(numbers->dwFileType, DWORD{VFT_APP});
 
-    const auto translation = query(L"\\VarFileInfo\\Translation");
-    ASSERT_EQ(translation.size(), 4u);
-    EXPECT_EQ(translation[0] | translation[1] << 8, 0x0804);  // Simplified Chinese
-    EXPECT_EQ(translation[2] | translation[3] << 8, 1200);    // Unicode
-
-    const auto string = [&](const wchar_t* name) {
-        const auto value = query(std::wstring(L"\\StringFileInfo\\080404b0\\") + name);
-        return std::wstring(reinterpret_cast<const wchar_t*>(value.data()), value.size() ? value.size() - 1 : 0);
-    };
-    const std::wstring version = win32::WideFromGbk(text);
-    EXPECT_EQ(string(L"FileVersion"), version);
-    EXPECT_EQ(string(L"ProductVersion"), version);
-    EXPECT_EQ(string(L"ProductName"), L"Tessaro");
-    EXPECT_EQ(string(L"FileDescription"), L"Tessaro");
-    EXPECT_EQ(string(L"OriginalFilename"), L"tessaro.exe");
-    EXPECT_EQ(string(L"CompanyName"), L"Tessaro");
+    constexpr std::pair<WORD, WORD> kChineseUnicode{0x0804, 1200};
+    EXPECT_EQ(version.translations(), (std::vector<std::pair<WORD, WORD>>{kChineseUnicode}));
+    const std::wstring version_text = win32::WideFromGbk(text);
+    EXPECT_EQ(version.text(kChineseUnicode, L"FileVersion"), version_text);
+    EXPECT_EQ(version.text(kChineseUnicode, L"ProductVersion"), version_text);
+    EXPECT_EQ(version.text(kChineseUnicode, L"ProductName"), L"Tessaro");
+    EXPECT_EQ(version.text(kChineseUnicode, L"FileDescription"), L"Tessaro");
+    EXPECT_EQ(version.text(kChineseUnicode, L"OriginalFilename"), L"tessaro.exe");
+    EXPECT_EQ(version.text(kChineseUnicode, L"CompanyName"), L"Tessaro");
 }
 
 // This test program carries the program's resources, as tessaro.exe does.
