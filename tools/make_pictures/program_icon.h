@@ -1,8 +1,10 @@
 // The program's icon: a security card seen from the front, rounded, with a blue frame,
 // a shaded row and column of headings, a grid of white cells and one cell marked, the one
-// a login asks for. Every size is laid out on whole pixels of its own, so the grid stays
-// sharp at 16 pixels; only the rounded corners are smoothed (by supersampling). White
-// cells inside a dark frame keep the card visible on dark and on light taskbars.
+// a login asks for; where there is room (64 pixels on) the headings carry their letters
+// and numbers, and at 256 pixels the cells their values. Every size is laid out on whole
+// pixels of its own, so the grid stays sharp at 16 pixels; only the rounded corners are
+// smoothed (by supersampling). White cells inside a dark frame keep the card visible on
+// dark and on light taskbars.
 #pragma once
 
 #include "rgba_image.h"
