@@ -1,11 +1,11 @@
 ; Per-user installer of Tessaro. The build passes every value that depends on it:
-;   makensis -INPUTCHARSET UTF8 -DVERSION=2.3 -DFILE_VERSION=2.3.0.0
+;   makensis -INPUTCHARSET UTF8 -DVERSION=2.3 -DFILE_VERSION=2.3.0.0 -DICON_FILE=<tessaro.ico>
 ;            -DINPUT_DIR=<folder with tessaro.exe and help.mht> -DOUTPUT_FILE=<setup.exe> tessaro.nsi
 ; The program keeps its cards and settings beside itself, so it goes to a folder the user
 ; can write to, under the local application data, and needs no administrator rights.
 
-!ifndef VERSION | FILE_VERSION | INPUT_DIR | OUTPUT_FILE
-  !error "Define VERSION, FILE_VERSION, INPUT_DIR and OUTPUT_FILE with /D"
+!ifndef VERSION | FILE_VERSION | ICON_FILE | INPUT_DIR | OUTPUT_FILE
+  !error "Define VERSION, FILE_VERSION, ICON_FILE, INPUT_DIR and OUTPUT_FILE with /D"
 !endif
 
 Target amd64-unicode  ; tessaro.exe is a 64-bit program
@@ -30,12 +30,16 @@ InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 
 VIProductVersion "${FILE_VERSION}"
+VIFileVersion "${FILE_VERSION}"
 VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} ${VERSION} 安装程序"
 VIAddVersionKey /LANG=0 "LegalCopyright" "${PRODUCT}"
 
+; The program's own icon for the installer and the uninstaller.
+!define MUI_ICON "${ICON_FILE}"
+!define MUI_UNICON "${ICON_FILE}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\tessaro.exe"
@@ -77,13 +81,13 @@ Section "${PRODUCT}" SectionProgram
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$SMPROGRAMS\${PRODUCT}"
-  CreateShortCut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\tessaro.exe"
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\tessaro.exe" "" "$INSTDIR\tessaro.exe" 0
   CreateShortCut "$SMPROGRAMS\${PRODUCT}\${PRODUCT} 帮助.lnk" "$INSTDIR\help.mht"
   CreateShortCut "$SMPROGRAMS\${PRODUCT}\卸载 ${PRODUCT}.lnk" "$INSTDIR\uninstall.exe"
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tessaro.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tessaro.exe,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -94,7 +98,7 @@ Section "${PRODUCT}" SectionProgram
 SectionEnd
 
 Section "桌面快捷方式" SectionDesktop
-  CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\tessaro.exe"
+  CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\tessaro.exe" "" "$INSTDIR\tessaro.exe" 0
 SectionEnd
 
 Function un.onInit

@@ -16,7 +16,7 @@ void RegisterClassOnce(const WindowSpec& spec, WNDPROC procedure) {
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.hIcon = spec.icon;
-    window_class.hIconSm = spec.icon;
+    window_class.hIconSm = spec.small_icon;
     window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = spec.class_name;

@@ -21,7 +21,8 @@ struct WindowSpec {
     int width = CW_USEDEFAULT;
     int height = CW_USEDEFAULT;
     HWND owner = nullptr;
-    HICON icon = nullptr;
+    HICON icon = nullptr;        // large, for Alt+Tab and the taskbar
+    HICON small_icon = nullptr;  // for the title bar
     HMENU menu = nullptr;
 };
 

@@ -10,6 +10,7 @@
 
 #include "build_settings.h"
 #include "desktop_driver.h"
+#include "program_icon.h"
 #include "ui/about/about_controls.h"
 #include "ui/main/main_controls.h"
 #include "ui_driver.h"
@@ -38,6 +39,25 @@ std::wstring HelpMissingText() {
 }
 
 bool IsTopmost(HWND window) { return (::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+// The title bar shows the program's small icon: the icon's marked cell, in its own
+// colour, lies at the caption's left end. (Wine answers no other process about a
+// window's icons, neither WM_GETICON nor its class's; without them it shows its own.)
+bool CaptionShowsTheProgramsIcon(HWND window) {
+    RECT outer{};
+    ::GetWindowRect(window, &outer);
+    POINT client{0, 0};
+    ::ClientToScreen(window, &client);
+    const int width = 2 * ::GetSystemMetrics(SM_CXSMICON) + ::GetSystemMetrics(SM_CXFRAME);
+    const COLORREF marked = RGB(pictures::kIconMarkedCell.red, pictures::kIconMarkedCell.green,
+                                pictures::kIconMarkedCell.blue);
+    HDC screen = ::GetDC(nullptr);
+    bool found = false;
+    for (int y = outer.top; y < client.y && !found; ++y)
+        for (int x = outer.left; x < outer.left + width && !found; ++x) found = ::GetPixel(screen, x, y) == marked;
+    ::ReleaseDC(nullptr, screen);
+    return found;
+}
 
 class Desktop : public ::testing::Test {
 protected:
@@ -162,6 +182,11 @@ TEST_F(Desktop, TheTrayIconComesBackAfterAShellRestart) {
     // The close box ends the program as 退出软件 does.
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(program->waitForExit(), 0u);
+}
+
+TEST_F(Desktop, TheWindowShowsTheProgramsOwnIcon) {
+    start();
+    EXPECT_TRUE(WaitUntil([&] { return CaptionShowsTheProgramsIcon(window); }, 5s));
 }
 
 TEST_F(Desktop, TheCoordinateHintLinkExplainsTheCoordinateFormat) {
@@ -359,6 +384,7 @@ TEST_F(Desktop, TheAboutWindowHasItsControlsInPlaceAndItsLinkOpensTheSite) {
     EXPECT_EQ(outer.right - outer.left, 338);
     EXPECT_EQ(outer.bottom - outer.top, 353);
     EXPECT_FALSE(IsEnabled(window));  // modal
+    EXPECT_TRUE(WaitUntil([&] { return CaptionShowsTheProgramsIcon(about_window); }, 5s));
 
     const struct {
         int id;

@@ -3,6 +3,7 @@
 // delete them.
 #include <windows.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "file_resources.h"
 #include "ui_driver.h"
 
 namespace {
@@ -57,6 +59,24 @@ std::optional<DWORD> RunToEnd(std::wstring command) {
     ::CloseHandle(info.hProcess);
     if (!ended) return std::nullopt;
     return code;
+}
+
+// The icon a shortcut shows: file and index.
+std::pair<std::wstring, int> ShortcutIcon(const std::wstring& shortcut) {
+    std::pair<std::wstring, int> icon{L"", -1};
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return icon;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link)))) {
+        IPersistFile* file = nullptr;
+        wchar_t path[MAX_PATH] = {};
+        if (SUCCEEDED(link->QueryInterface(IID_PPV_ARGS(&file))) && SUCCEEDED(file->Load(shortcut.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetIconLocation(path, MAX_PATH, &icon.second)))
+            icon.first = path;
+        if (file) file->Release();
+        link->Release();
+    }
+    ::CoUninitialize();
+    return icon;
 }
 
 std::optional<DWORD> UserRegistryNumber(const std::wstring& key, const std::wstring& name) {
@@ -138,6 +158,18 @@ protected:
 };
 
 TEST_F(Installer, PutsTheProgramIntoTheChosenFolderAndItsUninstallerKeepsTheCards) {
+    // The installer shows the program's icon and its version.
+    EXPECT_EQ(testsupport::FirstIconSizes(SetupProgram()), testsupport::FirstIconSizes(ModuleFolder() + L"\\tessaro.exe"));
+    const testsupport::VersionResource setup_version(SetupProgram());
+    const auto numbers = setup_version.numbers();
+    ASSERT_TRUE(numbers);
+    const std::string version = build_settings::kVersionText;
+    const DWORD major_minor = std::stoul(version) << 16 | std::stoul(version.substr(version.find('.') + 1));
+    EXPECT_EQ(numbers->dwProductVersionMS, major_minor);
+    EXPECT_EQ(numbers->dwProductVersionLS, 0u);
+    ASSERT_FALSE(setup_version.translations().empty());
+    EXPECT_EQ(setup_version.text(setup_version.translations().front(), L"ProductVersion"), Wide(version));
+
     ASSERT_EQ(RunToEnd(Quoted(SetupProgram()) + L" /S /D=" + chosen_folder_), 0u) << SetupProgram();
     const RunDirectory installed = RunDirectory::Existing(chosen_folder_);
     const RunDirectory built = RunDirectory::Existing(ModuleFolder());
@@ -146,6 +178,8 @@ TEST_F(Installer, PutsTheProgramIntoTheChosenFolderAndItsUninstallerKeepsTheCard
     EXPECT_TRUE(installed.exists(L"uninstall.exe"));
     EXPECT_TRUE(PathExists(start_menu_shortcut_));
     EXPECT_TRUE(PathExists(desktop_shortcut_));
+    for (const std::wstring& shortcut : {start_menu_shortcut_, desktop_shortcut_})
+        EXPECT_EQ(ShortcutIcon(shortcut), std::pair(installed.file(L"tessaro.exe"), 0));
     EXPECT_EQ(UninstallEntry(L"DisplayName"), L"Tessaro");
     EXPECT_EQ(UninstallEntry(L"DisplayVersion"), Wide(build_settings::kVersionText));
     EXPECT_EQ(UninstallEntry(L"InstallLocation"), chosen_folder_);

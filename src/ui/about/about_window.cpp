@@ -12,6 +12,7 @@
 #include "win32/control_builder.h"
 #include "win32/modal_loop.h"
 #include "win32/program_font.h"
+#include "win32/program_icon.h"
 #include "win32/unique_handle.h"
 #include "win32/window.h"
 
@@ -63,6 +64,7 @@ public:
         spec.width = win32::ScaleToDpi(kDesignedWidth, dpi);
         spec.height = win32::ScaleToDpi(kDesignedHeight, dpi);
         spec.owner = owner;
+        win32::UseProgramIcons(spec, dpi);
         if (!Window::create(spec)) return false;
         const std::vector<ControlSpec> table = Table();
         controls_ = win32::BuildControls(hwnd(), table, win32::ProgramFont(), dpi);

@@ -10,6 +10,7 @@
 #include "win32/message_box.h"
 #include "win32/modal_loop.h"
 #include "win32/program_font.h"
+#include "win32/program_icon.h"
 #include "win32/window.h"
 #include "win32/window_text.h"
 
@@ -115,6 +116,7 @@ public:
         spec.width = kDesignedWidth;
         spec.height = kDesignedHeight;
         spec.owner = owner;
+        win32::UseProgramIcons(spec, win32::ScreenDpi());
         if (!Window::create(spec)) return false;
         controls_ = win32::BuildControls(hwnd(), kControls, win32::ProgramFont());
         keepFocusLikeADialog(focus_, controls_["按钮1"]);

@@ -14,6 +14,7 @@
 #include "win32/message_box.h"
 #include "win32/modal_loop.h"
 #include "win32/program_font.h"
+#include "win32/program_icon.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 #include "win32/window_text.h"
@@ -157,6 +158,7 @@ public:
         spec.width = win32::ScaleToDpi(kDesignedWidth, dpi_);
         spec.height = win32::ScaleToDpi(kDesignedHeight, dpi_);
         spec.owner = owner;
+        win32::UseProgramIcons(spec, dpi_);
         if (!Window::create(spec)) return false;
         controls_ = win32::BuildControls(hwnd(), kControls, win32::ProgramFont(), dpi_);
         ::ShowWindow(controls_[kPicture], SW_HIDE);

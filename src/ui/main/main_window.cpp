@@ -13,7 +13,6 @@
 #include "build_settings.h"
 #include "jet/journal.h"
 #include "net/update_check_win.h"
-#include "resource_ids.h"
 #include "security/system_password_guard_win.h"
 #include "ui/about/about_window.h"
 #include "ui/dbtool/database_tool_window.h"
@@ -27,6 +26,7 @@
 #include "win32/message_box.h"
 #include "win32/message_pause.h"
 #include "win32/program_font.h"
+#include "win32/program_icon.h"
 #include "win32/shell_open.h"
 #include "win32/wide_text.h"
 
@@ -121,7 +121,7 @@ bool MainWindow::open() {
     spec.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     spec.width = kDesignedWidth;
     spec.height = kDesignedHeight;
-    spec.icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TESSARO));
+    win32::UseProgramIcons(spec, win32::ScreenDpi());
     spec.menu = menu_bar;
     if (!create(spec)) {
         ::DestroyMenu(menu_bar);
@@ -469,10 +469,8 @@ void MainWindow::reloadCardList() { card_list_.reload(); }
 void MainWindow::disableQueryPanel(std::string_view caption) { query_panel_.disable(caption); }
 
 void MainWindow::addTrayIcon(std::string_view tip) {
-    HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TESSARO), IMAGE_ICON,
-                                                 ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
-                                                 LR_SHARED));
-    tray_icon_.add(hwnd(), kTrayIconId, icon, tip, kTrayMessage);
+    tray_icon_.add(hwnd(), kTrayIconId, win32::LoadProgramIcon(win32::IconKind::Small, win32::ScreenDpi()), tip,
+                   kTrayMessage);
 }
 
 bool MainWindow::registerHotkey(std::uint32_t modifiers, std::uint32_t key, app::HotkeyAction action) {
