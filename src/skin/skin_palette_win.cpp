@@ -7,13 +7,10 @@ namespace {
 
 COLORREF ToColorRef(Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
 
-win32::GdiObject MakeFont(const SkinScheme& scheme) {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ::ReleaseDC(nullptr, screen);
-
+win32::GdiObject MakeFont(const SkinScheme& scheme, int dpi) {
+    constexpr int kPointsPerInch = 72;
     LOGFONTW description{};
-    description.lfHeight = -::MulDiv(scheme.font_points, dpi, 72);
+    description.lfHeight = -::MulDiv(scheme.font_points, dpi, kPointsPerInch);
     description.lfWeight = scheme.font_weight;
     description.lfCharSet = scheme.font_charset;
     description.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -27,10 +24,17 @@ win32::GdiObject MakeFont(const SkinScheme& scheme) {
 
 }  // namespace
 
-SkinPalette::SkinPalette(SkinScheme scheme) : scheme_(std::move(scheme)), font_(MakeFont(scheme_)) {
+SkinPalette::SkinPalette(SkinScheme scheme) : scheme_(std::move(scheme)) {
     for (std::size_t i = 0; i < kColourRoleCount; ++i) {
         brushes_[i].reset(::CreateSolidBrush(ToColorRef(scheme_.colours[i])));
     }
+}
+
+HFONT SkinPalette::font(int dpi) const {
+    const std::lock_guard lock(fonts_guard_);
+    win32::GdiObject& font = fonts_[dpi];
+    if (!font) font = MakeFont(scheme_, dpi);
+    return static_cast<HFONT>(font.get());
 }
 
 COLORREF SkinPalette::colour(ColourRole role) const { return ToColorRef(scheme_.colour(role)); }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cwchar>
 
+#include "win32/dpi.h"
 #include "win32/unique_handle.h"
 
 namespace skin {
@@ -100,7 +101,7 @@ void ColourListView(const SkinPalette& palette, HWND list_view) {
 // Skin colours and font for a control that has been created.
 void DressControl(const SkinPalette& palette, HWND control, WindowKind kind) {
     if (IsDefaultFont(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)))) {
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(palette.font()), FALSE);
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(palette.font(win32::WindowDpi(control))), FALSE);
     }
     if (kind == WindowKind::ListView) ColourListView(palette, control);
 }
@@ -120,7 +121,7 @@ LRESULT CALLBACK SkinProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
         }
         case WM_SETFONT:
             if (IsDefaultFont(reinterpret_cast<HFONT>(wparam)) && IsControl(KindOf(hwnd))) {
-                wparam = reinterpret_cast<WPARAM>(palette.font());
+                wparam = reinterpret_cast<WPARAM>(palette.font(win32::WindowDpi(hwnd)));
             }
             break;
         case WM_CREATE: {

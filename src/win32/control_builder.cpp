@@ -188,7 +188,23 @@ void Controls::moveTo(std::string_view name, int x, int y) {
 SIZE Controls::designedSize(std::string_view name) const {
     RECT bounds{};
     ::GetWindowRect((*this)[name], &bounds);
-    return {::MulDiv(bounds.right - bounds.left, 96, dpi_), ::MulDiv(bounds.bottom - bounds.top, 96, dpi_)};
+    return {::MulDiv(bounds.right - bounds.left, kDesignedDpi, dpi_), ::MulDiv(bounds.bottom - bounds.top, kDesignedDpi, dpi_)};
+}
+
+void Controls::rescale(int dpi, HFONT font) {
+    dpi_ = dpi;
+    font_ = font;
+    for (const std::string& name : order_) {
+        const Entry& e = by_name_.at(name);
+        ::SetWindowPos(e.hwnd, nullptr, ScaleToDpi(e.origin.x, dpi), ScaleToDpi(e.origin.y, dpi),
+                       ScaleToDpi(e.spec.width, dpi), ScaleToDpi(HeightFor(e.spec), dpi),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        if (font) ::SendMessageW(e.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (e.spec.kind == ControlKind::StatusBar) {
+            SetParts(e.hwnd, e.spec.part_widths, dpi);
+            ::SendMessageW(e.hwnd, WM_SIZE, 0, 0);  // its height follows the font
+        }
+    }
 }
 
 HWND Controls::recreate(std::string_view name, ControlKind kind) {
@@ -226,15 +242,6 @@ HWND Controls::create(const ControlSpec& spec, POINT origin) const {
         if (HWND edit = EditFieldOf(hwnd, spec.kind)) ::SetWindowSubclass(edit, &SelectAllOnFocus, kSelectAllId, FALSE);
     }
     return hwnd;
-}
-
-int ScaleToDpi(int designed_pixels, int dpi) { return ::MulDiv(designed_pixels, dpi, 96); }
-
-int ScreenDpi() {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ::ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
 }
 
 void SetStatusPartText(HWND status_bar, int part, std::string_view gbk_text) {

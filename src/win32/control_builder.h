@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "win32/dpi.h"
+
 namespace win32 {
 
 enum class ControlKind {
@@ -70,6 +72,12 @@ public:
     // The designed size (96 DPI) of a control as it is now.
     SIZE designedSize(std::string_view name) const;
 
+    // Lays every control out anew at another DPI, from its designed place and size, and
+    // gives it `font` (made for that DPI). A window calls it when it moves to a monitor
+    // with another DPI.
+    void rescale(int dpi, HFONT font);
+    int dpi() const { return dpi_; }
+
     // Destroys the control and creates it anew as `kind` in the same place, with the
     // same id, text and font (for styles that cannot change on a live control).
     HWND recreate(std::string_view name, ControlKind kind);
@@ -92,12 +100,6 @@ private:
     std::unordered_map<std::string, Entry> by_name_;
     std::vector<std::string> order_;
 };
-
-// Scales designed 96-DPI pixels to the given DPI.
-int ScaleToDpi(int designed_pixels, int dpi);
-
-// The screen's DPI (96 when the system does not say).
-int ScreenDpi();
 
 // Shows a text in one part (from 0) of a status bar.
 void SetStatusPartText(HWND status_bar, int part, std::string_view gbk_text);

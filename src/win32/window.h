@@ -2,6 +2,9 @@
 // HWND at WM_NCCREATE and unbound at WM_NCDESTROY, so messages reach the object's
 // handleMessage for exactly as long as the window exists. Window classes are Unicode,
 // registered once per class name, so texts show correctly under any ANSI code page.
+// A window is designed in pixels at 96 DPI and laid out at the DPI of its monitor: its
+// client area scales, and when it moves to a monitor of another DPI it takes the size
+// for that DPI and tells the subclass (onDpiChanged) to lay its controls out anew.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +13,7 @@
 #include <string_view>
 
 #include "win32/dialog_focus.h"
+#include "win32/dpi.h"
 
 namespace win32 {
 
@@ -18,7 +22,7 @@ struct WindowSpec {
     std::string_view caption;  // code page 936
     DWORD style = WS_OVERLAPPEDWINDOW;
     DWORD ex_style = 0;
-    int width = CW_USEDEFAULT;
+    int width = CW_USEDEFAULT;   // outer size in designed pixels (96 DPI)
     int height = CW_USEDEFAULT;
     HWND owner = nullptr;
     HICON icon = nullptr;        // large, for Alt+Tab and the taskbar
@@ -34,6 +38,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     HWND hwnd() const { return hwnd_; }
+    // The DPI the window is laid out for: that of its monitor.
+    int dpi() const { return dpi_; }
 
     // False when the window could not be created.
     bool create(const WindowSpec& spec);
@@ -52,13 +58,25 @@ protected:
         dialog_focus_ = &focus;
     }
 
+    // A new designed outer size (96 DPI), taken at once at the window's DPI; the window
+    // keeps its place.
+    void resizeToDesigned(SIZE designed);
+
+    // The window has moved to a monitor of another DPI (dpi() tells it); the subclass lays
+    // its controls out for it. The window takes its new size afterwards.
+    virtual void onDpiChanged() {}
+
     // Messages not handled here go to DefWindowProcW.
     virtual LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    SIZE outerSizeAt(int dpi) const;
+    void onDpiChangedMessage(int dpi, const RECT& suggested);
 
     HWND hwnd_ = nullptr;
+    int dpi_ = kDesignedDpi;
+    SIZE designed_size_{CW_USEDEFAULT, CW_USEDEFAULT};
     DialogFocus* dialog_focus_ = nullptr;
 };
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "win32/control_builder.h"
+#include "win32/program_font.h"
 #include "win32/wide_text.h"
 #include "win32/window.h"
 
@@ -113,6 +117,44 @@ TEST_F(ControlBuilder, ScalesDesignedPixelsToTheMonitor) {
     const RECT button = ClientBounds(controls["按钮2"]);
     EXPECT_EQ(button.left, 14);  // 13.5 rounds up
     EXPECT_EQ(button.right - button.left, 108);
+}
+
+TEST_F(ControlBuilder, ARescaleLaysEverythingOutAnewFromItsDesignedPlace) {
+    constexpr int kParts[] = {160, -1};
+    std::vector<ControlSpec> table(std::begin(kTable), std::end(kTable));
+    ControlSpec bar{"状态条1", ControlKind::StatusBar, "", 0, 0, 0, 0};
+    bar.part_widths = kParts;
+    table.push_back(bar);
+    auto controls = win32::BuildControls(window.hwnd(), table, win32::ProgramFont(96), 96);
+    controls.moveTo("外形框1", 20, 30);  // moved at run time: the move is kept
+    controls.rescale(192, win32::ProgramFont(192));
+
+    const RECT edit = ClientBounds(controls["编辑框4"]);
+    EXPECT_EQ(edit.left, (315 + 47) * 2);
+    EXPECT_EQ(edit.top, (56 + 147) * 2);
+    EXPECT_EQ(edit.right - edit.left, 60 * 2);
+    EXPECT_EQ(edit.bottom - edit.top, 20 * 2);
+    const RECT label = ClientBounds(controls["标签5"]);
+    EXPECT_EQ(label.left, (315 + 20 + 5) * 2);
+    EXPECT_EQ(label.top, (56 + 30 + 6) * 2);
+    EXPECT_EQ(controls.designedSize("编辑框4").cx, 60);
+    for (const char* name : {"编辑框4", "标签5", "按钮2"}) {
+        EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(controls[name], WM_GETFONT, 0, 0)), win32::ProgramFont(192))
+            << name;
+    }
+    int edges[2] = {};
+    ASSERT_EQ(::SendMessageW(controls["状态条1"], SB_GETPARTS, 2, reinterpret_cast<LPARAM>(edges)), 2);
+    EXPECT_EQ(edges[0], 320);
+}
+
+TEST(ProgramFont, NinePointsMadeOncePerDpi) {
+    EXPECT_EQ(win32::ProgramFont(144), win32::ProgramFont(144));
+    EXPECT_NE(win32::ProgramFont(144), win32::ProgramFont(96));
+    for (const auto& [dpi, cell_height] : {std::pair{96, 12}, std::pair{144, 18}, std::pair{192, 24}}) {
+        LOGFONTW font{};
+        ASSERT_TRUE(::GetObjectW(win32::ProgramFont(dpi), sizeof font, &font));
+        EXPECT_EQ(font.lfHeight, cell_height) << dpi;
+    }
 }
 
 TEST_F(ControlBuilder, StatusBarsLieAlongTheBottomWithTheirPartsScaled) {

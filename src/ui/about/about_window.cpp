@@ -59,26 +59,35 @@ public:
     explicit AboutFrame(std::function<void()> open_website) : open_website_(std::move(open_website)) {}
 
     bool create(HWND owner) {
-        const int dpi = win32::ScreenDpi();
         win32::WindowSpec spec{kWindowClass, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
-        spec.width = win32::ScaleToDpi(kDesignedWidth, dpi);
-        spec.height = win32::ScaleToDpi(kDesignedHeight, dpi);
+        spec.width = kDesignedWidth;
+        spec.height = kDesignedHeight;
         spec.owner = owner;
         win32::UseProgramIcons(spec, dpi);
         if (!Window::create(spec)) return false;
-        const std::vector<ControlSpec> table = Table();
-        controls_ = win32::BuildControls(hwnd(), table, win32::ProgramFont(), dpi);
-        // Drawn for 96 DPI; the system stretches it for others.
-        banner_.reset(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_ABOUT_BANNER), IMAGE_BITMAP,
-                                   win32::ScaleToDpi(table.front().width, dpi),
-                                   win32::ScaleToDpi(table.front().height, dpi), LR_CREATEDIBSECTION));
-        ::SendMessageW(controls_[kPicture], STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_.get()));
+        controls_ = win32::BuildControls(hwnd(), table_, win32::ProgramFont(dpi()), dpi());
+        showBanner();
         keepFocusLikeADialog(focus_, controls_["按钮1"]);
         win32::CentreOver(hwnd(), owner);
         return true;
     }
 
 private:
+    // Drawn for 96 DPI; the system stretches it for others.
+    void showBanner() {
+        const ControlSpec& picture = table_.front();
+        win32::GdiObject banner(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_ABOUT_BANNER),
+                                             IMAGE_BITMAP, win32::ScaleToDpi(picture.width, dpi()),
+                                             win32::ScaleToDpi(picture.height, dpi()), LR_CREATEDIBSECTION));
+        ::SendMessageW(controls_[kPicture], STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner.get()));
+        banner_ = std::move(banner);
+    }
+
+    void onDpiChanged() override {
+        controls_.rescale(dpi(), win32::ProgramFont(dpi()));
+        showBanner();
+    }
+
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
         switch (message) {
             case WM_COMMAND:
@@ -99,6 +108,7 @@ private:
     }
 
     std::function<void()> open_website_;
+    const std::vector<ControlSpec> table_ = Table();
     win32::Controls controls_;
     win32::DialogFocus focus_;
     win32::GdiObject banner_;

@@ -20,12 +20,12 @@ namespace {
 constexpr wchar_t kClassName[] = L"TessaroAdView";
 constexpr UINT kPageFetched = WM_APP + 1;
 constexpr int kFirstLinkId = 100;
-constexpr int kLinkPadding = 4;  // a hyperlink control draws its text a little inset
+constexpr int kLinkPadding = 4;  // designed pixels: a hyperlink control draws its text a little inset
 
 // The height of one line of the program font.
 int LineHeight(HWND window) {
     HDC dc = ::GetDC(window);
-    HGDIOBJ previous = ::SelectObject(dc, win32::ProgramFont());
+    HGDIOBJ previous = ::SelectObject(dc, win32::ProgramFont(win32::WindowDpi(window)));
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(dc, &metrics);
     ::SelectObject(dc, previous);
@@ -48,18 +48,25 @@ int VisibleWidth(HWND box, HWND cover) {
 std::string AdPageAddress() { return win32::SettingFromEnvironment(kAdPageVariable, build_settings::kAdPageAddress); }
 
 std::unique_ptr<AdView> AdView::Open(HWND placeholder, HWND cover, std::string ad_page_address) {
-    RECT bounds{};
-    ::GetClientRect(placeholder, &bounds);
-    std::unique_ptr<AdView> view(new AdView(std::move(ad_page_address)));
-    view->visible_width_ = VisibleWidth(placeholder, cover);
+    std::unique_ptr<AdView> view(new AdView(std::move(ad_page_address), placeholder, cover));
     win32::WindowSpec spec{kClassName, ""};
     spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-    spec.width = bounds.right - bounds.left;
-    spec.height = bounds.bottom - bounds.top;
+    spec.width = 0;
+    spec.height = 0;
     spec.owner = placeholder;
     if (!view->create(spec)) return nullptr;
+    view->fitPlaceholder();
     view->box_.start();
     return view;
+}
+
+void AdView::fitPlaceholder() {
+    RECT bounds{};
+    ::GetClientRect(placeholder_, &bounds);
+    visible_width_ = VisibleWidth(placeholder_, cover_);
+    ::SetWindowPos(hwnd(), nullptr, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    if (shown_) show(*shown_);
 }
 
 LRESULT AdView::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -117,7 +124,7 @@ void AdView::clear() {
 int AdView::textWidth(std::string_view text) const {
     const std::wstring wide = win32::WideFromGbk(text);
     HDC dc = ::GetDC(hwnd());
-    HGDIOBJ previous = ::SelectObject(dc, win32::ProgramFont());
+    HGDIOBJ previous = ::SelectObject(dc, win32::ProgramFont(win32::WindowDpi(hwnd())));
     SIZE size{};
     ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     ::SelectObject(dc, previous);
@@ -126,7 +133,9 @@ int AdView::textWidth(std::string_view text) const {
 }
 
 void AdView::show(const AdPage& page) {
+    if (!shown_ || &*shown_ != &page) shown_ = page;  // laid out again at another DPI
     clear();
+    const int dpi = win32::WindowDpi(hwnd());
     RECT client{};
     ::GetClientRect(hwnd(), &client);
     BoxMetrics metrics{visible_width_, static_cast<int>(client.bottom), LineHeight(hwnd()),
@@ -138,7 +147,7 @@ void AdView::show(const AdPage& page) {
     for (std::size_t i = 0; i < placed.size(); ++i) {
         PlacedPiece& piece = placed[i];
         control_names_.push_back((piece.link ? "link" : "text") + std::to_string(i));
-        if (piece.link) piece.width = std::min(piece.width + kLinkPadding, visible_width_ - piece.x);
+        if (piece.link) piece.width = std::min(piece.width + win32::ScaleToDpi(kLinkPadding, dpi), visible_width_ - piece.x);
         specs.push_back({control_names_.back(), piece.link ? win32::ControlKind::Hyperlink : win32::ControlKind::Label,
                          "", piece.x, piece.y, piece.width, piece.height, piece.text, 0,
                          piece.link ? kFirstLinkId + static_cast<int>(i) : 0});
@@ -146,7 +155,8 @@ void AdView::show(const AdPage& page) {
     placed_ = std::move(placed);
     // The specs' texts point into placed_, whose strings stay where they are from here on.
     for (std::size_t i = 0; i < specs.size(); ++i) specs[i].text = placed_[i].text;
-    controls_ = win32::BuildControls(hwnd(), specs, win32::ProgramFont());
+    // Laid out in the pixels of the monitor already: built unscaled.
+    controls_ = win32::BuildControls(hwnd(), specs, win32::ProgramFont(dpi));
 }
 
 }  // namespace adbox

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,13 @@ public:
     // Null when the window could not be created.
     [[nodiscard]] static std::unique_ptr<AdView> Open(HWND placeholder, HWND cover, std::string ad_page_address);
 
+    // Fills the placeholder again after it has changed its size (a new DPI), and lays
+    // the page out anew with the font of the DPI.
+    void fitPlaceholder();
+
 private:
-    explicit AdView(std::string ad_page_address) : box_(std::move(ad_page_address), *this) {}
+    AdView(std::string ad_page_address, HWND placeholder, HWND cover)
+        : box_(std::move(ad_page_address), *this), placeholder_(placeholder), cover_(cover) {}
 
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
@@ -47,7 +53,10 @@ private:
     int textWidth(std::string_view text) const;
 
     AdBox box_;
+    HWND placeholder_;
+    HWND cover_;
     int visible_width_ = 0;  // pixels
+    std::optional<AdPage> shown_;  // the page on show, none before the first
     std::unique_ptr<PageFetch> fetch_;
     std::string fetching_;    // the address being fetched
     std::string next_fetch_;  // asked for while another fetch ran; empty: none

@@ -153,21 +153,16 @@ public:
         : dialogs_(dialogs), editor_(*this, dialogs, store, std::move(reload_card_list)) {}
 
     bool create(HWND owner) {
-        dpi_ = win32::ScreenDpi();
         win32::WindowSpec spec{ids::kWindowClass, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
-        spec.width = win32::ScaleToDpi(kDesignedWidth, dpi_);
-        spec.height = win32::ScaleToDpi(kDesignedHeight, dpi_);
+        spec.width = kDesignedWidth;
+        spec.height = kDesignedHeight;
         spec.owner = owner;
         win32::UseProgramIcons(spec, dpi_);
         if (!Window::create(spec)) return false;
-        controls_ = win32::BuildControls(hwnd(), kControls, win32::ProgramFont(), dpi_);
+        controls_ = win32::BuildControls(hwnd(), kControls, win32::ProgramFont(dpi()), dpi());
         ::ShowWindow(controls_[kPicture], SW_HIDE);
         ::SendMessageW(controls_[kAcrossButton], BM_SETCHECK, BST_CHECKED, 0);
-        const ControlSpec& picture = SpecOf(kPicture);
-        const int picture_width = win32::ScaleToDpi(picture.width, dpi_);
-        const int picture_height = win32::ScaleToDpi(picture.height, dpi_);
-        pictures_[0] = FittedPicture(IDB_ACROSS_PICTURE, picture_width, picture_height);
-        pictures_[1] = FittedPicture(IDB_DOWN_PICTURE, picture_width, picture_height);
+        makePictures();
         for (std::string_view name : {kSerialBox, kLettersBox, kAcrossButton, kDownButton})
             ::SetWindowSubclass(controls_[name], &EditorWindow::ControlProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
         keepFocusLikeADialog(focus_, controls_[kTypeList]);
@@ -179,6 +174,22 @@ public:
     CardEditor& editor() { return editor_; }
 
 private:
+    // The illustrations, drawn at the picture box's size for the window's DPI.
+    void makePictures() {
+        const ControlSpec& picture = SpecOf(kPicture);
+        const int picture_width = win32::ScaleToDpi(picture.width, dpi());
+        const int picture_height = win32::ScaleToDpi(picture.height, dpi());
+        pictures_[0] = FittedPicture(IDB_ACROSS_PICTURE, picture_width, picture_height);
+        pictures_[1] = FittedPicture(IDB_DOWN_PICTURE, picture_width, picture_height);
+    }
+
+    // A picture on show is hidden: the mouse brings it back in the new size.
+    void onDpiChanged() override {
+        controls_.rescale(dpi(), win32::ProgramFont(dpi()));
+        hideIllustration();
+        makePictures();
+    }
+
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
         switch (message) {
             case WM_COMMAND:
@@ -321,7 +332,6 @@ private:
     win32::Controls controls_;
     win32::DialogFocus focus_;
     std::array<win32::GdiObject, 2> pictures_;
-    int dpi_ = 96;
 };
 
 }  // namespace

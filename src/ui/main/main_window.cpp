@@ -90,6 +90,12 @@ constexpr win32::MenuItemSpec kTrayMenu[] = {
 
 constexpr std::string_view kContactText = "反馈：官网留言";
 
+struct ListColumn {
+    std::string_view header;
+    int width;  // designed pixels
+};
+constexpr std::array<ListColumn, 3> kListColumns{{{"ID", 50}, {"密保类型", 90}, {"密保帐号", 135}}};
+
 constexpr std::array<std::string_view, 6> kTypingSpeeds{"极速", "快速", "高速", "中速", "低速", "慢速"};
 
 constexpr std::string_view kCoordinateHint =
@@ -177,19 +183,15 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void MainWindow::buildControls() {
-    controls_ = win32::BuildControls(hwnd(), MainWindowControls(), win32::ProgramFont());
+    controls_ = win32::BuildControls(hwnd(), MainWindowControls(), win32::ProgramFont(dpi()), dpi());
 
     HWND list = controls_[超级列表框1];
-    const struct {
-        std::string_view header;
-        int width;
-    } columns[] = {{"ID", 50}, {"密保类型", 90}, {"密保帐号", 135}};
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i) {
-        std::wstring header = win32::WideFromGbk(columns[i].header);
+    for (int i = 0; i < static_cast<int>(kListColumns.size()); ++i) {
+        std::wstring header = win32::WideFromGbk(kListColumns[i].header);
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH;
         column.pszText = header.data();
-        column.cx = columns[i].width;
+        column.cx = win32::ScaleToDpi(kListColumns[i].width, dpi());
         ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
     for (std::string_view speed : kTypingSpeeds) surface_.addEntry(输入速度列表框, speed);
@@ -202,6 +204,15 @@ void MainWindow::buildControls() {
     win32::SetStatusPartText(controls_[状态条1], 1, kContactText);
     clock_.tick();
     ::SetTimer(hwnd(), kClockTimer, kClockPeriodMs, nullptr);
+}
+
+void MainWindow::onDpiChanged() {
+    controls_.rescale(dpi(), win32::ProgramFont(dpi()));
+    for (int i = 0; i < static_cast<int>(kListColumns.size()); ++i) {
+        ::SendMessageW(controls_[超级列表框1], LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i),
+                       win32::ScaleToDpi(kListColumns[i].width, dpi()));
+    }
+    if (ad_view_) ad_view_->fitPlaceholder();
 }
 
 void MainWindow::onCreated() {
@@ -441,10 +452,7 @@ bool MainWindow::attachSkin(const std::string& library_path) {
 
 void MainWindow::setCaptionAndWidth(std::string_view caption, int width) {
     setCaption(caption);
-    RECT bounds;
-    ::GetWindowRect(hwnd(), &bounds);
-    ::SetWindowPos(hwnd(), nullptr, 0, 0, width, bounds.bottom - bounds.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    resizeToDesigned({width, kDesignedHeight});
 }
 
 // The main window is not shown yet: the box stands on its own.

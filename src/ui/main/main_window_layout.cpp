@@ -43,7 +43,11 @@ std::vector<ControlSpec> BuildTable() {
         Spec(广告遮罩, ControlKind::Label, "", 308, 320, 32, 104),
         // Quick search.
         Spec(分组框2, ControlKind::GroupBox, "", 8, 3, 464, 45, "快速搜索"),
-        Spec(标签1, ControlKind::Label, 分组框2, 8, 20, 147, 18, "类型             内容"),
+        // The captions of the two search boxes. Drawn as one text, "内容" lay 13 blanks
+        // after "类型", where the width of a blank decides whether the type box hides it:
+        // each caption has a label of its own, left of its box.
+        Spec(标签1, ControlKind::Label, 分组框2, 8, 20, 32, 18, "类型"),
+        Spec(标签8, ControlKind::Label, 分组框2, 126, 20, 30, 18, "内容"),
         Spec(搜索类型, ControlKind::DropDownList, 分组框2, 40, 16, 80, 20),
         SelectingAll(Spec(搜索关键字, ControlKind::ComboBox, 分组框2, 157, 15, 230, 20)),
         Spec(搜索按钮, ControlKind::Button, 分组框2, 393, 12, 56, 24, "搜 索"),
