@@ -63,7 +63,7 @@ public:
         spec.width = kDesignedWidth;
         spec.height = kDesignedHeight;
         spec.owner = owner;
-        win32::UseProgramIcons(spec, dpi);
+        win32::UseProgramIcons(spec, win32::WindowDpi(owner));
         if (!Window::create(spec)) return false;
         controls_ = win32::BuildControls(hwnd(), table_, win32::ProgramFont(dpi()), dpi());
         showBanner();

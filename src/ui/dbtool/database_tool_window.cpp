@@ -95,7 +95,7 @@ public:
         spec.width = kDesignedWidth;
         spec.height = kDesignedHeight;
         spec.owner = owner;
-        win32::UseProgramIcons(spec, win32::ScreenDpi());
+        win32::UseProgramIcons(spec, win32::WindowDpi(owner));
         if (!Window::create(spec)) return false;
         controls_ = win32::BuildControls(hwnd(), database_tool_layout::Controls(), win32::ProgramFont(dpi()), dpi());
         keepFocusLikeADialog(focus_, controls_["按钮1"]);

@@ -157,7 +157,7 @@ public:
         spec.width = kDesignedWidth;
         spec.height = kDesignedHeight;
         spec.owner = owner;
-        win32::UseProgramIcons(spec, dpi_);
+        win32::UseProgramIcons(spec, win32::WindowDpi(owner));
         if (!Window::create(spec)) return false;
         controls_ = win32::BuildControls(hwnd(), kControls, win32::ProgramFont(dpi()), dpi());
         ::ShowWindow(controls_[kPicture], SW_HIDE);
