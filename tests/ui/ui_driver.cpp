@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <thread>
 
@@ -226,6 +227,7 @@ HWND Program::waitForMainWindow(std::chrono::milliseconds timeout) const {
             return found != nullptr;
         },
         timeout);
+    if (!found) describeWhyNoMainWindow();
     // Without a system tray on the display, Wine shows tray icons in a window of its own,
     // which takes the activation when one of the program's windows closes. Closed, it
     // stays hidden for the rest of the session; the icons still work.
@@ -234,6 +236,23 @@ HWND Program::waitForMainWindow(std::chrono::milliseconds timeout) const {
             ::SendMessageW(wine_tray, WM_CLOSE, 0, 0);
     }
     return found;
+}
+
+// Says what the program shows instead, so that a start that went wrong can be told from
+// a slow one in the test's output.
+void Program::describeWhyNoMainWindow() const {
+    if (!running()) {
+        DWORD code = 0;
+        ::GetExitCodeProcess(process_, &code);
+        std::fwprintf(stderr, L"no main window: the program ended with exit code %lu\n", code);
+        return;
+    }
+    std::fwprintf(stderr, L"no main window; the program shows:\n");
+    for (HWND window : visibleWindows()) {
+        std::wstring line = L"  [" + ClassName(window) + L"] " + WindowText(window);
+        if (IsMessageBox(window)) line += L" | " + ReadMessageBox(window).text;
+        std::fwprintf(stderr, L"%ls\n", line.c_str());
+    }
 }
 
 std::optional<MessageBoxInfo> Program::waitForMessageBox(std::chrono::milliseconds timeout) const {

@@ -86,6 +86,8 @@ public:
     std::optional<MessageBoxInfo> waitForMessageBox(std::chrono::milliseconds timeout = kDefaultTimeout) const;
 
 private:
+    void describeWhyNoMainWindow() const;
+
     HANDLE process_ = nullptr;
     DWORD process_id_ = 0;
 };
