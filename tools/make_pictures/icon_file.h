@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "rgba_image.h"
+#include "pixel_image.h"
 
 namespace pictures {
 

@@ -5,23 +5,9 @@
 // any artwork files in the repository.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "pixel_image.h"
 
 namespace pictures {
-
-struct Rgb {
-    std::uint8_t red, green, blue;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels;  // rows from the top
-
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
 
 enum class Illustration {
     Across,  // 143x119: letters A to E over the columns, numbers 1 to 4 down the side

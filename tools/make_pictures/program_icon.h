@@ -7,7 +7,7 @@
 // dark and on light taskbars.
 #pragma once
 
-#include "rgba_image.h"
+#include "pixel_image.h"
 
 namespace pictures {
 
