@@ -3,6 +3,7 @@
 #include <map>
 
 #include "resource_ids.h"
+#include "win32/dpi.h"
 
 namespace win32 {
 namespace {
@@ -40,6 +41,15 @@ HICON LoadProgramIcon(IconKind kind, int dpi) {
 void UseProgramIcons(WindowSpec& spec, int dpi) {
     spec.icon = LoadProgramIcon(IconKind::Large, dpi);
     spec.small_icon = LoadProgramIcon(IconKind::Small, dpi);
+}
+
+WindowSpec OwnedWindowSpec(const wchar_t* class_name, std::string_view caption, SIZE designed, HWND owner) {
+    WindowSpec spec{class_name, caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
+    spec.width = designed.cx;
+    spec.height = designed.cy;
+    spec.owner = owner;
+    UseProgramIcons(spec, WindowDpi(owner));
+    return spec;
 }
 
 }  // namespace win32

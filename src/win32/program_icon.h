@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "win32/window.h"
 
 namespace win32 {
@@ -20,5 +22,9 @@ enum class IconKind { Small, Large };
 
 // A window class of the program shows both sizes for `dpi`.
 void UseProgramIcons(WindowSpec& spec, int dpi);
+
+// One of the program's windows over `owner`: a captioned pop-up with a system menu, of a
+// designed outer size (96 DPI), with the program's icons at the owner's DPI.
+[[nodiscard]] WindowSpec OwnedWindowSpec(const wchar_t* class_name, std::string_view caption, SIZE designed, HWND owner);
 
 }  // namespace win32

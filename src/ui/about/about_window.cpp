@@ -59,12 +59,8 @@ public:
     explicit AboutFrame(std::function<void()> open_website) : open_website_(std::move(open_website)) {}
 
     bool create(HWND owner) {
-        win32::WindowSpec spec{kWindowClass, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
-        spec.width = kDesignedWidth;
-        spec.height = kDesignedHeight;
-        spec.owner = owner;
-        win32::UseProgramIcons(spec, win32::WindowDpi(owner));
-        if (!Window::create(spec)) return false;
+        if (!Window::create(win32::OwnedWindowSpec(kWindowClass, kCaption, {kDesignedWidth, kDesignedHeight}, owner)))
+            return false;
         controls_ = win32::BuildControls(hwnd(), table_, win32::ProgramFont(dpi()), dpi());
         showBanner();
         keepFocusLikeADialog(focus_, controls_["按钮1"]);

@@ -91,12 +91,8 @@ public:
                          std::string(request.database_password)}}) {}
 
     bool create(HWND owner) {
-        win32::WindowSpec spec{ids::kWindowClass, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
-        spec.width = kDesignedWidth;
-        spec.height = kDesignedHeight;
-        spec.owner = owner;
-        win32::UseProgramIcons(spec, win32::WindowDpi(owner));
-        if (!Window::create(spec)) return false;
+        if (!Window::create(win32::OwnedWindowSpec(ids::kWindowClass, kCaption, {kDesignedWidth, kDesignedHeight}, owner)))
+            return false;
         controls_ = win32::BuildControls(hwnd(), database_tool_layout::Controls(), win32::ProgramFont(dpi()), dpi());
         keepFocusLikeADialog(focus_, controls_["按钮1"]);
         win32::CentreOver(hwnd(), owner);

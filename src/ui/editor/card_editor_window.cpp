@@ -153,12 +153,8 @@ public:
         : dialogs_(dialogs), editor_(*this, dialogs, store, std::move(reload_card_list)) {}
 
     bool create(HWND owner) {
-        win32::WindowSpec spec{ids::kWindowClass, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN};
-        spec.width = kDesignedWidth;
-        spec.height = kDesignedHeight;
-        spec.owner = owner;
-        win32::UseProgramIcons(spec, win32::WindowDpi(owner));
-        if (!Window::create(spec)) return false;
+        if (!Window::create(win32::OwnedWindowSpec(ids::kWindowClass, kCaption, {kDesignedWidth, kDesignedHeight}, owner)))
+            return false;
         controls_ = win32::BuildControls(hwnd(), kControls, win32::ProgramFont(dpi()), dpi());
         ::ShowWindow(controls_[kPicture], SW_HIDE);
         ::SendMessageW(controls_[kAcrossButton], BM_SETCHECK, BST_CHECKED, 0);
