@@ -32,6 +32,7 @@ bool UpdateChecker::isWebAddress(std::string_view address) {
 }
 
 bool UpdateChecker::run() {
+    if (server_host_.empty()) return true;
     const std::string data = source_.downloadManifest(manifestAddress(server_host_));
     if (data.empty() || !manifest_.write(data)) {
         user_.reportFailure(UpdateTexts::kFailure, UpdateTexts::kFailureTitle);

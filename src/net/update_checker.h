@@ -4,6 +4,8 @@
 // the manifest's version is higher than the program's own it plays the update sound and
 // asks. Accepting opens the download address; the caller then ends the program.
 //
+// Without an update server (an empty host) there is nothing to ask: the check does
+// nothing at all, so that no start greets its user with a failure it cannot mend.
 // A failed manifest download or write is told to the user and start-up goes on; an
 // answer that is no manifest reads as version 0 and offers nothing. Only an http:// or
 // https:// download address is ever opened: anything else counts as no offer.

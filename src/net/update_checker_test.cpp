@@ -65,6 +65,11 @@ std::vector<std::string> Joined(std::vector<std::string> head, const std::vector
     return head;
 }
 
+TEST_F(UpdateCheckerTest, WithoutAServerNothingIsAskedOrShown) {
+    EXPECT_TRUE(UpdateChecker("", "2.3", platform, platform, platform).run());
+    EXPECT_TRUE(platform.log.empty());
+}
+
 TEST_F(UpdateCheckerTest, NoDataOrAnUnwritableFileIsReportedAndStartUpGoesOn) {
     const std::string failure = "failure 连接服务器超时！ | 自动更新检测失败";
     platform.manifest_data = "";

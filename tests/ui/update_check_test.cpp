@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browser_recorder.h"
+#include "build_settings.h"
 #include "http_test_server.h"
 #include "ui_driver.h"
 
@@ -81,6 +82,17 @@ protected:
     HttpTestServer server;
     const std::string notes_path = "/notes.txt";
 };
+
+// The default build names no update server: start-up neither asks nor reports anything.
+TEST_F(UpdateCheck, WithoutAnUpdateServerNothingIsAskedAndStartUpGoesOn) {
+    if (*build_settings::kUpdateServerHost) GTEST_SKIP() << "this build names an update server";
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    ::DeleteFileW((std::wstring(temp) + L"mbupdate.ini").c_str());
+    Program program(run, "");
+    expectNormalStart(program);
+    EXPECT_EQ(::GetFileAttributesW((std::wstring(temp) + L"mbupdate.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+}
 
 TEST_F(UpdateCheck, TheSameOrAnOlderVersionOrNoManifestOffersNothing) {
     const char* manifests[] = {"2.3", "2.30", "2.10", ""};
