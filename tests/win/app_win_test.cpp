@@ -71,7 +71,9 @@ TEST(WindowHotkeys, OwnIdsRunCallbacksAndEverythingElseReachesTheWindow) {
 // Run under the English Wine locale too (ANSI code page 1252): the file holds code page
 // 936 bytes whatever the system's code page.
 TEST(ProfileSettings, ReadsDefaultsWritesOnDemandAndKeepsChineseText) {
-    if (const char* acp = std::getenv("TESSARO_EXPECT_ACP")) EXPECT_EQ(::GetACP(), std::stoul(acp));
+    if (const char* acp = std::getenv("TESSARO_EXPECT_ACP")) {
+        EXPECT_EQ(::GetACP(), std::stoul(acp));
+    }
     const std::string folder = FreshFolder(U8(u8"settings-测试"));
     const std::string file = folder + "\\config.ini";
     ::DeleteFileW(WideFromUtf8(file).c_str());
