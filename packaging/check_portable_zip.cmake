@@ -1,7 +1,7 @@
-# Reads the portable zip back with unzip: it holds exactly the program, the help document
-# and the readme at its top level, byte for byte the built ones.
+# Reads the portable zip back with unzip: it holds exactly the program, the card tool,
+# the help document and the readme at its top level, byte for byte the built ones.
 # cmake -DUNZIP=... -DZIP=... -DEXPECTED_DIR=<staged files> -DWORK_DIR=... -P check_portable_zip.cmake
-set(expected_files help.mht readme.txt tessaro.exe)
+set(expected_files help.mht readme.txt tessaro-cards.exe tessaro.exe)  # sorted
 
 execute_process(COMMAND ${UNZIP} -Z1 ${ZIP} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -1,6 +1,6 @@
 ; Per-user installer of Tessaro. The build passes every value that depends on it:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=2.3 -DFILE_VERSION=2.3.0.0 -DICON_FILE=<tessaro.ico>
-;            -DINPUT_DIR=<folder with tessaro.exe and help.mht> -DOUTPUT_FILE=<setup.exe> tessaro.nsi
+;            -DINPUT_DIR=<folder with tessaro.exe, tessaro-cards.exe and help.mht> -DOUTPUT_FILE=<setup.exe> tessaro.nsi
 ; The program keeps its cards and settings beside itself, so it goes to a folder the user
 ; can write to, under the local application data, and needs no administrator rights.
 
@@ -77,6 +77,7 @@ Section "${PRODUCT}" SectionProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
   File "${INPUT_DIR}\tessaro.exe"
+  File "${INPUT_DIR}\tessaro-cards.exe"
   File "${INPUT_DIR}\help.mht"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -130,6 +131,7 @@ FunctionEnd
 
 Section "Uninstall"
   Delete "$INSTDIR\tessaro.exe"
+  Delete "$INSTDIR\tessaro-cards.exe"
   Delete "$INSTDIR\help.mht"
   ; written by the program itself at every start
   Delete "$INSTDIR\skinh.she"

@@ -1,5 +1,5 @@
-// AppSettings: the settings file config.ini in the run directory, through the platform's
-// profile functions. Values are code page 936 texts. A missing file, section or key
+// AppSettings: the settings file config.ini in the run directory (ProfileSettings).
+// Values are code page 936 texts. A missing file, section or key
 // gives the default; writes create what they need, and their failure is only reported
 // to the caller (which, by design, does not tell the user).
 #pragma once

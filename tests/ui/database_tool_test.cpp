@@ -141,6 +141,31 @@ TEST_F(DatabaseTool, ShowsTheBackupItsTimeAndTheAutoBackupSettingAndWritesEveryC
     EXPECT_TRUE(WaitUntil([&] { return setting("bakauto") == L"true"; }));
 }
 
+// Run under the English Wine locale too (ANSI code page 1252): config.ini holds the
+// backup time as code page 936 bytes whatever the system's code page, and the window
+// shows it back as written.
+TEST_F(DatabaseTool, KeepsTheBackupTimeInCodePage936Bytes) {
+    ASSERT_TRUE(file.addCard("网游", "Main"));
+    run.writeFile(L"config.ini", "[mdb]\r\nbaktime=" + kBackupTime + "\r\n");  // as an older build left it
+    ASSERT_TRUE(start());
+    EXPECT_EQ(lines().last_backup, Wide("最后备份于：" + kBackupTime));
+
+    press(ids::kBackup);
+    expectBox("数据库备份完毕！", Icon::Information);
+    const auto stored_time = [&] {
+        const std::string config = run.readFile(L"config.ini");
+        const std::size_t begin = config.find("baktime=");
+        if (begin == std::string::npos) return std::string();
+        return config.substr(begin + 8, config.find("\r\n", begin) - begin - 8);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return stored_time() != kBackupTime; }));
+    const std::string time = stored_time();
+    // The date's "年" as its two code page 936 bytes, not "?".
+    EXPECT_NE(time.find("\xC4\xEA"), std::string::npos) << time;
+    EXPECT_TRUE(WaitUntil([&] { return lines().last_backup == Wide("最后备份于：" + time); }))
+        << Utf8FromWide(lines().last_backup);
+}
+
 TEST_F(DatabaseTool, BackingUpTwiceAsksTheSecondTimeAndNoChangesNothing) {
     ASSERT_TRUE(file.addCard("网游", "Main"));
     ASSERT_TRUE(start());

@@ -42,12 +42,14 @@ std::wstring SetupProgram() {
            L"-setup.exe";
 }
 
-// Runs a command to its end: its exit code, or none when it did not start or end.
-std::optional<DWORD> RunToEnd(std::wstring command) {
+// Runs a command to its end, in `folder` when given: its exit code, or none when it did
+// not start or end.
+std::optional<DWORD> RunToEnd(std::wstring command, const std::optional<std::wstring>& folder = std::nullopt) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                          folder ? folder->c_str() : nullptr, &startup, &info))
         return std::nullopt;
     ::CloseHandle(info.hThread);
     const bool ended = WaitUntil([&] { return ::WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; });
@@ -174,6 +176,7 @@ TEST_F(Installer, PutsTheProgramIntoTheChosenFolderAndItsUninstallerKeepsTheCard
     const RunDirectory installed = RunDirectory::Existing(chosen_folder_);
     const RunDirectory built = RunDirectory::Existing(ModuleFolder());
     EXPECT_EQ(installed.readFile(L"tessaro.exe"), built.readFile(L"tessaro.exe"));
+    EXPECT_EQ(installed.readFile(L"tessaro-cards.exe"), built.readFile(L"tessaro-cards.exe"));
     EXPECT_EQ(installed.readFile(L"help.mht"), built.readFile(L"help.mht"));
     EXPECT_TRUE(installed.exists(L"uninstall.exe"));
     EXPECT_TRUE(PathExists(start_menu_shortcut_));
@@ -205,6 +208,15 @@ TEST_F(Installer, PutsTheProgramIntoTheChosenFolderAndItsUninstallerKeepsTheCard
         ::PostMessageW(main, WM_CLOSE, 0, 0);
         EXPECT_EQ(program.waitForExit(), 0u);
     }
+    // The card tool, run as from a command prompt in the program's folder, works on the
+    // database there.
+    const std::wstring cards_tool = Quoted(installed.file(L"tessaro-cards.exe"));
+    EXPECT_EQ(RunToEnd(cards_tool + L" add --type Games --create-type --account Main --serial 1234 --grid 11-12",
+                       chosen_folder_),
+              0u);
+    EXPECT_EQ(RunToEnd(cards_tool + L" export cards.csv", chosen_folder_), 0u);
+    EXPECT_NE(installed.readFile(L"cards.csv").find("\r\ncard,Games,Main,1234,"), std::string::npos)
+        << installed.readFile(L"cards.csv");
     installed.writeSetting("hotkey", "onehotspeed", "2");
     installed.writeFile(L"orbelsoft1.mdb.bak", "a backup");
     installed.writeFile(L"notes.txt", "the user's own file");
@@ -212,10 +224,10 @@ TEST_F(Installer, PutsTheProgramIntoTheChosenFolderAndItsUninstallerKeepsTheCard
 
     // In place (the uninstaller otherwise copies itself away and returns at once).
     ASSERT_EQ(RunToEnd(uninstall_in_place), 0u);
-    for (const wchar_t* removed : {L"tessaro.exe", L"help.mht", L"skinh.she", L"SkinH_EL.dll"})
+    for (const wchar_t* removed : {L"tessaro.exe", L"tessaro-cards.exe", L"help.mht", L"skinh.she", L"SkinH_EL.dll"})
         EXPECT_FALSE(installed.exists(removed)) << removed;
     EXPECT_EQ(installed.readFile(L"orbelsoft1.mdb"), cards);
-    for (const wchar_t* kept : {L"orbelsoft1.mdb.bak", L"config.ini", L"notes.txt"})
+    for (const wchar_t* kept : {L"orbelsoft1.mdb.bak", L"config.ini", L"notes.txt", L"cards.csv"})
         EXPECT_TRUE(installed.exists(kept)) << kept;
     EXPECT_FALSE(PathExists(start_menu_shortcut_));
     EXPECT_FALSE(PathExists(desktop_shortcut_));

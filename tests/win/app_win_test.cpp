@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,11 +68,20 @@ TEST(WindowHotkeys, OwnIdsRunCallbacksAndEverythingElseReachesTheWindow) {
     ::UnregisterHotKey(window.hwnd(), 1);
 }
 
+// Run under the English Wine locale too (ANSI code page 1252): the file holds code page
+// 936 bytes whatever the system's code page.
 TEST(ProfileSettings, ReadsDefaultsWritesOnDemandAndKeepsChineseText) {
+    if (const char* acp = std::getenv("TESSARO_EXPECT_ACP")) {
+        EXPECT_EQ(::GetACP(), std::stoul(acp));
+    }
     const std::string folder = FreshFolder(U8(u8"settings-测试"));
     const std::string file = folder + "\\config.ini";
     ::DeleteFileW(WideFromUtf8(file).c_str());
     app::ProfileSettings settings(file);
+    const auto file_bytes = [&] {
+        auto bytes = app::SystemSettingsFiles()->readAll(file);
+        return bytes.ok() ? bytes.value().value_or("(none)") : bytes.status().message();
+    };
 
     EXPECT_EQ(settings.readText("hotkey", "onehotspeed", "3"), "3");
     EXPECT_EQ(settings.readText("hotkey", "onehot", std::nullopt), "");
@@ -79,6 +89,8 @@ TEST(ProfileSettings, ReadsDefaultsWritesOnDemandAndKeepsChineseText) {
 
     EXPECT_TRUE(settings.writeText("mdb", "baktime", "2010年12月30日9时5分"));
     EXPECT_TRUE(settings.writeText("hotkey", "onehot", "0"));
+    EXPECT_EQ(file_bytes(), "[mdb]\r\nbaktime=2010年12月30日9时5分\r\n[hotkey]\r\nonehot=0\r\n");
+    EXPECT_FALSE(win32::FileSize(file + ".new"));  // the new copy took the file's place
     EXPECT_EQ(settings.readText("mdb", "baktime", std::nullopt), "2010年12月30日9时5分");
     EXPECT_EQ(settings.readText("hotkey", "onehot", "1"), "0");
     EXPECT_TRUE(settings.writeText("hotkey", "onehot", "1"));
@@ -86,9 +98,12 @@ TEST(ProfileSettings, ReadsDefaultsWritesOnDemandAndKeepsChineseText) {
 
     // A value longer than the reader's buffer is cut, not fatal.
     EXPECT_TRUE(settings.writeText("mdb", "long", std::string(20000, 'x')));
-    const std::string long_value = settings.readText("mdb", "long", std::nullopt);
-    EXPECT_GT(long_value.size(), 10000u);
-    EXPECT_LT(long_value.size(), 10240u);
+    EXPECT_EQ(settings.readText("mdb", "long", std::nullopt).size(), 10239u);
+
+    // What the system's profile writer left under code page 936 reads back the same.
+    const std::string older = "[hotkey]\r\nonehot=0\r\n[mdb]\r\nbaktime=2011年1月2日3时\r\n";
+    ASSERT_TRUE(win32::WriteWholeFile(file, {reinterpret_cast<const std::uint8_t*>(older.data()), older.size()}));
+    EXPECT_EQ(settings.readText("mdb", "baktime", std::nullopt), "2011年1月2日3时");
 }
 
 TEST(Files, WorkOnFoldersOutsideTheAnsiCodePage) {

@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdlib>
+
 #include "base/utf8.h"
 #include "utf8_arguments.h"
 
@@ -19,6 +21,18 @@ std::vector<std::string> Utf8Arguments(int, char**) {
     return args;
 }
 
-void PrepareUtf8Output() { SetConsoleOutputCP(CP_UTF8); }
+namespace {
+UINT console_code_page_before = 0;
+void RestoreConsoleCodePage() { SetConsoleOutputCP(console_code_page_before); }
+}  // namespace
+
+// The console's code page belongs to the console window, not to this process: put it
+// back at the end, so the prompt's later programs print as before (main has flushed
+// the output by then).
+void PrepareUtf8Output() {
+    console_code_page_before = GetConsoleOutputCP();
+    if (console_code_page_before == 0 || console_code_page_before == CP_UTF8) return;  // no console, or UTF-8 already
+    if (SetConsoleOutputCP(CP_UTF8)) std::atexit(RestoreConsoleCodePage);
+}
 
 }  // namespace cards
