@@ -14,6 +14,7 @@
 #include "ui/about/about_controls.h"
 #include "ui/main/main_controls.h"
 #include "ui_driver.h"
+#include "win32/program_font.h"
 
 namespace uitest {
 namespace {
@@ -36,6 +37,17 @@ std::wstring SiteHost() {
 std::wstring HelpMissingText() {
     return Wide("帮助文件不存在，重新安装将会修复此问题！\r\n如果安装后还不行，请到官方网站（") + SiteHost() +
            Wide("）下载完成版安装程序。");
+}
+
+// The width of a text in the program's font at the tests' DPI.
+int ProgramTextWidth(const std::wstring& text) {
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ previous = ::SelectObject(screen, win32::ProgramFont(96));
+    SIZE size{};
+    ::GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(screen, previous);
+    ::ReleaseDC(nullptr, screen);
+    return size.cx;
 }
 
 bool IsTopmost(HWND window) { return (::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
@@ -333,6 +345,11 @@ TEST_F(Desktop, TheStatusBarShowsTheSiteAContactTextAndATickingClock) {
     std::vector<std::wstring> parts = StatusBarTexts(status_bar);
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0], Wide("官方网站：") + SiteHost());
+    // The whole site text shows in its part: within the part's sunken edge on either side
+    // and the indent before the text.
+    constexpr int kEdgesAndIndent = 1 + 3 + 1;
+    EXPECT_LE(ProgramTextWidth(parts[0]) + kEdgesAndIndent, StatusBarRightEdges(status_bar).front())
+        << Utf8FromWide(parts[0]);
     EXPECT_FALSE(parts[1].empty());
     // Today's date, perhaps a time, then the weekday of today.
     SYSTEMTIME today;
