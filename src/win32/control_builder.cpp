@@ -29,7 +29,9 @@ ClassAndStyle ClassFor(ControlKind kind) {
         case ControlKind::ListView:
             return {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP};
         case ControlKind::Hyperlink: return {WC_LINK, WS_TABSTOP};
-        case ControlKind::Picture: return {WC_STATICW, SS_BITMAP | SS_CENTERIMAGE};
+        // Takes the mouse itself, as a picture box does; without SS_NOTIFY a static passes
+        // the mouse on to whatever lies beneath it.
+        case ControlKind::Picture: return {WC_STATICW, SS_BITMAP | SS_CENTERIMAGE | SS_NOTIFY};
         case ControlKind::Panel: return {WC_STATICW, SS_NOTIFY};
         case ControlKind::Separator: return {WC_STATICW, SS_ETCHEDHORZ};
         case ControlKind::StatusBar: return {STATUSCLASSNAMEW, CCS_BOTTOM};
