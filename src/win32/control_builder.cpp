@@ -97,6 +97,29 @@ LRESULT CALLBACK SelectAllOnFocus(HWND edit, UINT message, WPARAM wparam, LPARAM
     return ::DefSubclassProc(edit, message, wparam, lparam);
 }
 
+// A group box draws only its frame and caption, so whatever was on the screen before
+// stays inside it until the window repaints beneath. Erased with the window's own
+// background, it hides what lies under it as a container should: a keyboard shown over
+// other controls does not let them show between its keys.
+LRESULT CALLBACK EraseWithWindowBackground(HWND group_box, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                           DWORD_PTR) {
+    switch (message) {
+        case WM_ERASEBKGND: {
+            const auto dc = reinterpret_cast<HDC>(wparam);
+            HWND window = ::GetParent(group_box);
+            POINT origin{0, 0};
+            ::MapWindowPoints(group_box, window, &origin, 1);
+            POINT previous{};
+            ::OffsetWindowOrgEx(dc, origin.x, origin.y, &previous);
+            ::SendMessageW(window, WM_ERASEBKGND, wparam, 0);
+            ::SetWindowOrgEx(dc, previous.x, previous.y, nullptr);
+            return TRUE;
+        }
+        case WM_NCDESTROY: ::RemoveWindowSubclass(group_box, &EraseWithWindowBackground, id); break;
+    }
+    return ::DefSubclassProc(group_box, message, wparam, lparam);
+}
+
 // A status bar takes its parts' right edges.
 void SetParts(HWND status_bar, std::span<const int> widths, int dpi) {
     std::vector<int> edges;
@@ -239,6 +262,10 @@ HWND Controls::create(const ControlSpec& spec, POINT origin) const {
     if (spec.kind == ControlKind::ListView)
         ListView_SetExtendedListViewStyle(hwnd, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     if (spec.kind == ControlKind::StatusBar) SetParts(hwnd, spec.part_widths, dpi_);
+    if (spec.kind == ControlKind::GroupBox) {
+        constexpr UINT_PTR kEraseId = 2;
+        ::SetWindowSubclass(hwnd, &EraseWithWindowBackground, kEraseId, 0);
+    }
     if (spec.select_all_on_focus) {
         constexpr UINT_PTR kSelectAllId = 1;
         if (HWND edit = EditFieldOf(hwnd, spec.kind)) ::SetWindowSubclass(edit, &SelectAllOnFocus, kSelectAllId, FALSE);
