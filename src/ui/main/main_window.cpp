@@ -197,11 +197,16 @@ void MainWindow::buildControls() {
     for (std::string_view speed : kTypingSpeeds) surface_.addEntry(输入速度列表框, speed);
     search_bar_.initialise();
     for (const ControlName& hidden : {外形框1, 外形框3, 鼠标键盘}) surface_.setVisible(hidden, false);
-    ad_view_ = adbox::AdView::Open(controls_[超文本浏览框1], controls_[广告遮罩], adbox::AdPageAddress());
     keepFocusLikeADialog(focus_, list);
 
     win32::SetStatusPartText(controls_[状态条1], 0, SiteStatusText(build_settings::kMakerSiteAddress));
     win32::SetStatusPartText(controls_[状态条1], 1, kContactText);
+}
+
+// Only an instance that runs on reaches the network or ticks: a second instance, a
+// cancelled login or a failed start asks for no advertisement.
+void MainWindow::startClockAndAdBox() {
+    ad_view_ = adbox::AdView::Open(controls_[超文本浏览框1], controls_[广告遮罩], adbox::AdPageAddress());
     clock_.tick();
     ::SetTimer(hwnd(), kClockTimer, kClockPeriodMs, nullptr);
 }
@@ -216,7 +221,7 @@ void MainWindow::onDpiChanged() {
 }
 
 void MainWindow::onCreated() {
-    app::StartupSequence(*this, paths_, build_settings::kDatabasePassword).run();
+    if (app::StartupSequence(*this, paths_, build_settings::kDatabasePassword).run()) startClockAndAdBox();
 }
 
 void MainWindow::onCommand(int id, int code) {
