@@ -236,6 +236,42 @@ TEST_F(Desktop, TheTrayMenuKeepsTheWindowOnTopWithACheckMarkAndCanCloseDoingNoth
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(window); }));
 }
 
+// The tray menu reaches the window while a modal window disables it: it opens no window
+// over that one until it has closed.
+TEST_F(Desktop, TheTrayMenuOpensNoWindowOverAModalOne) {
+    start();
+    press({VK_F2});
+    HWND about_window = waitForWindowOfClass(about::kWindowClass);
+    ASSERT_NE(about_window, nullptr);
+    const auto about_windows = [&] {
+        std::size_t count = 0;
+        for (HWND shown : program->visibleWindows()) count += ClassName(shown) == about::kWindowClass;
+        return count;
+    };
+    const std::vector<WORD> help_item{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN};  // 使用帮助 ▸ 使用说明
+    const std::vector<WORD> about_item{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN};
+    for (const auto& keys : {help_item, about_item}) {
+        HWND menu = openTrayMenu();
+        ASSERT_NE(menu, nullptr);
+        for (WORD key : keys) PressKeys({key});
+        // A greyed item leaves the menu open, or closes it without a command.
+        for (int i = 0; i < 3 && !WaitForNoPopupMenu(*program, 1s); ++i) PressKeys({VK_ESCAPE});
+        ASSERT_TRUE(WaitForNoPopupMenu(*program));
+    }
+    EXPECT_FALSE(program->waitForMessageBox(1s));
+    EXPECT_EQ(about_windows(), 1u);
+    EXPECT_TRUE(::IsWindow(about_window));
+
+    Click(Control(about_window, about::k按钮1));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(about_window); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabled(window); }));
+    chooseFromTrayMenu(about_item);  // with no modal window, the item works again
+    about_window = waitForWindowOfClass(about::kWindowClass);
+    ASSERT_NE(about_window, nullptr);
+    Click(Control(about_window, about::k按钮1));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(about_window); }));
+}
+
 TEST_F(Desktop, QuittingFromTheTrayMenuEndsTheProgramWithCodeZero) {
     start();
     chooseFromTrayMenu({VK_UP, VK_RETURN});  // the last item, 退出软件

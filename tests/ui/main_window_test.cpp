@@ -181,6 +181,25 @@ TEST_F(MainWindow, PickingATypeFromTheKeywordListSearchesAtOnce) {
     EXPECT_EQ(::SendMessageW(control(ids::搜索关键字), CB_GETCOUNT, 0, 0), 0);
 }
 
+// F4 opens and closes the list of a focused drop-down, as everywhere; elsewhere it is the
+// key of the menu item "登陆密码".
+TEST_F(MainWindow, F4OpensTheListOfAFocusedDropDown) {
+    start({{"QQ", "one"}});
+    HWND type_list = control(ids::搜索类型);
+    const auto dropped = [&] { return ::SendMessageW(type_list, CB_GETDROPPEDSTATE, 0, 0) != FALSE; };
+    FocusControl(window, type_list);  // the click opens its list
+    ASSERT_TRUE(WaitUntil([&] { return program->focusedWindow() == type_list; }));
+    press({VK_ESCAPE});
+    ASSERT_TRUE(WaitUntil([&] { return !dropped(); }));
+
+    press({VK_F4});
+    EXPECT_TRUE(WaitUntil([&] { return dropped(); }));
+    press({VK_F4});
+    EXPECT_TRUE(WaitUntil([&] { return !dropped(); }));
+    EXPECT_EQ(program->focusedWindow(), type_list);
+    for (HWND shown : program->visibleWindows()) EXPECT_NE(ClassName(shown), L"TessaroInputBox");
+}
+
 TEST_F(MainWindow, DeleteAsksByTypeAndAccountAndOnlyYesDeletes) {
     start({{"QQ", "keep"}, {"游戏", "drop"}});
     selectRow(1);

@@ -88,6 +88,10 @@ constexpr win32::MenuItemSpec kTrayMenu[] = {
     {"退出软件", Command(MenuCommand::Quit)},
 };
 
+// The tray menu's items that show a window of the program (the help item a box when the
+// document is missing).
+constexpr MenuCommand kTrayWindowCommands[] = {MenuCommand::ShowHelp, MenuCommand::ShowAbout};
+
 constexpr std::string_view kContactText = "反馈：官网留言";
 
 struct ListColumn {
@@ -139,7 +143,7 @@ bool MainWindow::open() {
 }
 
 bool MainWindow::preTranslateMessage(MSG& message) {
-    return accelerators_ && hwnd() && ::TranslateAcceleratorW(hwnd(), accelerators_.get(), &message);
+    return win32::TranslateWindowAccelerator(hwnd(), accelerators_.get(), message);
 }
 
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -360,6 +364,11 @@ void MainWindow::showCardMenuAtCursor() {
 }
 
 void MainWindow::showTrayMenuAtCursor() {
+    // A modal window or message box of ours disables this window; the tray menu, which
+    // reaches it all the same, must not open another window over that one.
+    const bool no_modal_window = ::IsWindowEnabled(hwnd()) != FALSE;
+    for (MenuCommand opens_a_window : kTrayWindowCommands)
+        win32::SetMenuItemEnabled(tray_menu_.get(), Command(opens_a_window), no_modal_window);
     POINT at;
     ::GetCursorPos(&at);
     // Only a menu of the foreground window closes when the user clicks elsewhere, and
@@ -534,7 +543,8 @@ bool MainWindow::fullInputMode() {
 
 int MainWindow::speedIndex() { return surface_.selectedEntry(输入速度列表框); }
 
-void MainWindow::pause(std::chrono::milliseconds duration) { win32::PauseProcessingMessages(duration); }
+// The menu shortcuts keep working between the values of a full-input run.
+void MainWindow::pause(std::chrono::milliseconds duration) { win32::PauseProcessingMessages(duration, this); }
 
 base::LocalDateTime MainWindow::localNow() {
     SYSTEMTIME now;
