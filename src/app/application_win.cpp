@@ -20,13 +20,7 @@ int Application::run(const MainWindowFactory& create_main_window) {
     if (!main_window || !main_window->hwnd()) return 0;
 
     MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (main_window->preTranslateMessage(message)) continue;
-        if (!::IsDialogMessageW(main_window->hwnd(), &message)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-    }
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) main_window->handleQueuedMessage(message);
     return 0;
 }
 

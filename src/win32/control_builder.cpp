@@ -29,7 +29,9 @@ ClassAndStyle ClassFor(ControlKind kind) {
         case ControlKind::ListView:
             return {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP};
         case ControlKind::Hyperlink: return {WC_LINK, WS_TABSTOP};
-        case ControlKind::Picture: return {WC_STATICW, SS_BITMAP | SS_CENTERIMAGE};
+        // Takes the mouse itself, as a picture box does; without SS_NOTIFY a static passes
+        // the mouse on to whatever lies beneath it.
+        case ControlKind::Picture: return {WC_STATICW, SS_BITMAP | SS_CENTERIMAGE | SS_NOTIFY};
         case ControlKind::Panel: return {WC_STATICW, SS_NOTIFY};
         case ControlKind::Separator: return {WC_STATICW, SS_ETCHEDHORZ};
         case ControlKind::StatusBar: return {STATUSCLASSNAMEW, CCS_BOTTOM};
@@ -93,6 +95,29 @@ LRESULT CALLBACK SelectAllOnFocus(HWND edit, UINT message, WPARAM wparam, LPARAM
         case WM_NCDESTROY: ::RemoveWindowSubclass(edit, &SelectAllOnFocus, id); break;
     }
     return ::DefSubclassProc(edit, message, wparam, lparam);
+}
+
+// A group box draws only its frame and caption, so whatever was on the screen before
+// stays inside it until the window repaints beneath. Erased with the window's own
+// background, it hides what lies under it as a container should: a keyboard shown over
+// other controls does not let them show between its keys.
+LRESULT CALLBACK EraseWithWindowBackground(HWND group_box, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                           DWORD_PTR) {
+    switch (message) {
+        case WM_ERASEBKGND: {
+            const auto dc = reinterpret_cast<HDC>(wparam);
+            HWND window = ::GetParent(group_box);
+            POINT origin{0, 0};
+            ::MapWindowPoints(group_box, window, &origin, 1);
+            POINT previous{};
+            ::OffsetWindowOrgEx(dc, origin.x, origin.y, &previous);
+            ::SendMessageW(window, WM_ERASEBKGND, wparam, 0);
+            ::SetWindowOrgEx(dc, previous.x, previous.y, nullptr);
+            return TRUE;
+        }
+        case WM_NCDESTROY: ::RemoveWindowSubclass(group_box, &EraseWithWindowBackground, id); break;
+    }
+    return ::DefSubclassProc(group_box, message, wparam, lparam);
 }
 
 // A status bar takes its parts' right edges.
@@ -237,6 +262,10 @@ HWND Controls::create(const ControlSpec& spec, POINT origin) const {
     if (spec.kind == ControlKind::ListView)
         ListView_SetExtendedListViewStyle(hwnd, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     if (spec.kind == ControlKind::StatusBar) SetParts(hwnd, spec.part_widths, dpi_);
+    if (spec.kind == ControlKind::GroupBox) {
+        constexpr UINT_PTR kEraseId = 2;
+        ::SetWindowSubclass(hwnd, &EraseWithWindowBackground, kEraseId, 0);
+    }
     if (spec.select_all_on_focus) {
         constexpr UINT_PTR kSelectAllId = 1;
         if (HWND edit = EditFieldOf(hwnd, spec.kind)) ::SetWindowSubclass(edit, &SelectAllOnFocus, kSelectAllId, FALSE);

@@ -3,9 +3,9 @@
 // command id) and BuildControls creates them all. Controls inside a group box or panel
 // are positioned relative to it but created as children of the window itself, so their
 // notifications reach the window; the Controls map remembers who belongs where.
-// Group boxes sit at the bottom of the sibling order, so their members draw over them;
-// a container that is shown comes to the top with its members, so a panel or keyboard
-// shown over other controls covers them.
+// Group boxes sit at the bottom of the sibling order, so their members draw over them,
+// and erase with the window's background; a container that is shown comes to the top
+// with its members, so a panel or keyboard shown over other controls covers them.
 #pragma once
 
 #include <windows.h>
@@ -106,7 +106,8 @@ void SetStatusPartText(HWND status_bar, int part, std::string_view gbk_text);
 
 // Creates the controls of the table in order (containers before their members) on
 // `window`, each with `font`, scaled from 96 DPI to `dpi`. A window holding a group box
-// loses WS_CLIPCHILDREN: a group box paints no background, so the window must paint it.
+// loses WS_CLIPCHILDREN: a group box has no background of its own (it erases with the
+// window's), so the window must paint beneath it.
 Controls BuildControls(HWND window, std::span<const ControlSpec> table, HFONT font, int dpi = 96);
 
 }  // namespace win32

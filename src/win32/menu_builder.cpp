@@ -1,5 +1,7 @@
 #include "win32/menu_builder.h"
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,20 @@ void CollectAccelerators(std::span<const MenuItemSpec> items, std::vector<ACCEL>
         accelerators.push_back({static_cast<BYTE>(FVIRTKEY | item.shortcut.modifiers), item.shortcut.key,
                                 static_cast<WORD>(item.command)});
     }
+}
+
+// A combo box that has a list to drop down (not the simple kind, whose list always shows).
+bool IsDropDownComboBox(HWND window) {
+    wchar_t name[16] = {};
+    if (!window || !::GetClassNameW(window, name, 16) || ::lstrcmpiW(name, WC_COMBOBOXW) != 0) return false;
+    constexpr LONG kKindBits = CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST;
+    return (::GetWindowLongW(window, GWL_STYLE) & kKindBits) != CBS_SIMPLE;
+}
+
+// F4 reaching such a combo box, or its own edit field.
+bool IsComboBoxKey(const MSG& message) {
+    return message.message == WM_KEYDOWN && message.wParam == VK_F4 &&
+           (IsDropDownComboBox(message.hwnd) || IsDropDownComboBox(::GetParent(message.hwnd)));
 }
 
 }  // namespace
@@ -66,6 +82,13 @@ AcceleratorTable BuildAccelerators(std::span<const MenuSpec> menus) {
     return AcceleratorTable(::CreateAcceleratorTableW(accelerators.data(), static_cast<int>(accelerators.size())));
 }
 
+bool TranslateWindowAccelerator(HWND window, HACCEL accelerators, MSG& message) {
+    if (!window || !accelerators) return false;
+    if (message.hwnd != window && !::IsChild(window, message.hwnd)) return false;
+    if (IsComboBoxKey(message)) return false;
+    return ::TranslateAcceleratorW(window, accelerators, &message) != 0;
+}
+
 bool IsMenuItemChecked(HMENU menu, int command) {
     const UINT state = ::GetMenuState(menu, static_cast<UINT>(command), MF_BYCOMMAND);
     return state != static_cast<UINT>(-1) && (state & MF_CHECKED) != 0;
@@ -73,6 +96,10 @@ bool IsMenuItemChecked(HMENU menu, int command) {
 
 void SetMenuItemChecked(HMENU menu, int command, bool checked) {
     ::CheckMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void SetMenuItemEnabled(HMENU menu, int command, bool enabled) {
+    ::EnableMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 }  // namespace win32

@@ -40,8 +40,16 @@ HMENU BuildMenuBar(std::span<const MenuSpec> menus);
 // Accelerators for every item that has a shortcut, across all the menus and their submenus.
 AcceleratorTable BuildAccelerators(std::span<const MenuSpec> menus);
 
+// Translates a key meant for `window` or one of its controls through the window's
+// accelerators; true when it became a command. Keys of other windows (a modal window of
+// the thread) are left alone, and so are keys the focused control acts on itself: F4
+// opens and closes a combo box's list whatever menu item shares the key.
+bool TranslateWindowAccelerator(HWND window, HACCEL accelerators, MSG& message);
+
 // The check mark of the item with the command, found in the menu or its submenus.
 bool IsMenuItemChecked(HMENU menu, int command);
 void SetMenuItemChecked(HMENU menu, int command, bool checked);
+// A disabled item shows greyed and cannot be chosen.
+void SetMenuItemEnabled(HMENU menu, int command, bool enabled);
 
 }  // namespace win32

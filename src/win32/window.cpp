@@ -83,6 +83,13 @@ void Window::setCaption(std::string_view gbk_text) { ::SetWindowTextW(hwnd_, Wid
 
 bool Window::preTranslateMessage(MSG&) { return false; }
 
+void Window::handleQueuedMessage(MSG& message) {
+    if (preTranslateMessage(message)) return;
+    if (hwnd_ && ::IsDialogMessageW(hwnd_, &message)) return;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+}
+
 LRESULT Window::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     return ::DefWindowProcW(hwnd_, message, wparam, lparam);
 }

@@ -50,6 +50,12 @@ public:
     // (accelerators); true when it was handled.
     virtual bool preTranslateMessage(MSG& message);
 
+    // Handles a message taken from the thread's queue as the loop that runs this window
+    // does: preTranslateMessage, then the dialog keys (Tab, Enter, Escape), then dispatch.
+    // Loops that dispatch in the middle of work hand their messages here too, so the
+    // window's keys work inside them as well.
+    void handleQueuedMessage(MSG& message);
+
 protected:
     // From now on the window gives its focused control back when it is activated again,
     // as dialogues do; `focus` starts on `first`.

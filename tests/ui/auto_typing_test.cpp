@@ -9,6 +9,7 @@
 
 #include "login_form_driver.h"
 #include "query_panel_driver.h"
+#include "ui/about/about_controls.h"
 #include "ui_driver.h"
 
 namespace uitest {
@@ -132,6 +133,29 @@ TEST_F(AutoTyping, AFormThatMovesItsFocusGetsEachValueInTheBoxCurrentAtThatMomen
     panel->clickFullInput();
     ASSERT_TRUE(panel->fullInputTicked());
     EXPECT_TRUE(pressAndExpect({"1313", "1515", "5555"}));
+}
+
+// The menu shortcuts work between the values of a full-input run, as they do outside it:
+// F2, given while the run waits after its first value, opens the About window at once.
+TEST_F(AutoTyping, AShortcutTakesEffectWhileFullInputPauses) {
+    ASSERT_NO_FATAL_FAILURE(start(true, kSlowest));
+    ASSERT_TRUE(panel->query(L"A1", L"B2", L"C3", kSampleResult));
+    ASSERT_NO_FATAL_FAILURE(openForm());
+    const HWND main_window = program->waitForMainWindow();
+    PressTypingHotkey();
+    ASSERT_TRUE(form->waitForBoxes({"13", "", ""}));
+    // The key as the window would get it were it in front; the form keeps the front.
+    ::PostMessageW(main_window, WM_KEYDOWN, VK_F2, 1);
+    HWND about = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND shown : program->visibleWindows())
+            if (ClassName(shown) == ui::about_controls::kWindowClass) about = shown;
+        return about != nullptr;
+    }));
+    // The About window is modal: the run goes on only once it has closed.
+    EXPECT_NE(form->received().boxes.at(0), "131555");
+    ::PostMessageW(about, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(about); }));
 }
 
 TEST_F(AutoTyping, SettingsAreWrittenOnChangeAndRestoredAtTheNextStart) {

@@ -338,5 +338,38 @@ TEST_F(CardEditor, ASerialTheStoreCannotHoldIsReportedAndEverythingTypedStays) {
     EXPECT_EQ(CardListRows(main_window).size(), 1u);
 }
 
+// The orientation picture shows while the mouse is over a choice and goes once the mouse
+// moves over the free area or over the picture itself, whatever control lies beneath it.
+TEST_F(CardEditor, TheOrientationPictureGoesWhenTheMouseMovesOntoIt) {
+    ASSERT_TRUE(start());
+    HWND editor = openEditor(EditorCommand::Add);
+    ASSERT_TRUE(editor);
+    HWND picture = Control(editor, ids::kPicture);
+    const auto over = [&](int id) {
+        const RECT bounds = ClientBounds(Control(editor, id));
+        MoveMouseTo(editor, {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2});
+    };
+    const struct {
+        int button;
+        POINT picture_at;  // under the button, 10 to the right
+    } cases[] = {{ids::kAcross, {98, 155}}, {ids::kDown, {180, 155}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        over(c.button);
+        ASSERT_TRUE(WaitUntil([&] { return IsShown(picture); }, 10s));
+        const RECT shown = ClientBounds(picture);
+        EXPECT_EQ(shown.left, c.picture_at.x);
+        EXPECT_EQ(shown.top, c.picture_at.y);
+        // Over the picture, which lies over the grid box: it goes.
+        over(ids::kPicture);
+        EXPECT_TRUE(WaitUntil([&] { return !IsShown(picture); }, 10s));
+    }
+    // Over the free area.
+    over(ids::kAcross);
+    ASSERT_TRUE(WaitUntil([&] { return IsShown(picture); }, 10s));
+    MoveMouseTo(editor, {300, 150});
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(picture); }, 10s));
+}
+
 }  // namespace
 }  // namespace uitest

@@ -186,37 +186,49 @@ COLORREF ScreenColour(HWND window, POINT client_point) {
     return colour;
 }
 
-bool PopupMenuShowsACheckMark(HWND menu_window) {
-    RECT client{};
-    ::GetClientRect(menu_window, &client);
-    const int width = ::GetSystemMetrics(SM_CXMENUCHECK);
-    const int height = client.bottom;
-    POINT origin{0, 0};
-    ::ClientToScreen(menu_window, &origin);
-    // One copy of the strip from the screen, read as 32-bit pixels.
+std::vector<COLORREF> ScreenColours(HWND window, const RECT& client_area) {
+    const int width = client_area.right - client_area.left;
+    const int height = client_area.bottom - client_area.top;
+    if (width <= 0 || height <= 0) return {};
+    POINT origin{client_area.left, client_area.top};
+    ::ClientToScreen(window, &origin);
+    // One copy of the area from the screen, read as 32-bit pixels.
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    HBITMAP strip = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = ::SelectObject(memory, strip);
+    HBITMAP area = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = ::SelectObject(memory, area);
     ::BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
     ::GdiFlush();
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<COLORREF> colours;
+    colours.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (const auto* pixel = static_cast<const std::uint32_t*>(bits), *end = pixel + width * height; pixel != end; ++pixel)
+        colours.push_back(RGB(*pixel >> 16 & 0xFF, *pixel >> 8 & 0xFF, *pixel & 0xFF));  // the DIB holds BGRA
+    ::SelectObject(memory, previous);
+    ::DeleteObject(area);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return colours;
+}
+
+bool PopupMenuShowsACheckMark(HWND menu_window) {
+    RECT client{};
+    ::GetClientRect(menu_window, &client);
+    const int width = ::GetSystemMetrics(SM_CXMENUCHECK);
+    const int height = client.bottom;
+    const std::vector<COLORREF> strip = ScreenColours(menu_window, {0, 0, width, height});
+    if (strip.empty()) return false;
     // A check mark is drawn in the text's colour; the separators that cross the strip are
     // lighter shades.
-    const auto dark = [](std::uint32_t pixel) {
-        constexpr std::uint32_t kDarkest = 0x60;
-        return (pixel & 0xFF) < kDarkest && (pixel >> 8 & 0xFF) < kDarkest && (pixel >> 16 & 0xFF) < kDarkest;
+    const auto dark = [](COLORREF colour) {
+        constexpr int kDarkest = 0x60;
+        return GetRValue(colour) < kDarkest && GetGValue(colour) < kDarkest && GetBValue(colour) < kDarkest;
     };
     bool ink = false;
     for (int y = 3; y < height - 3 && !ink; ++y)
-        for (int x = 3; x < width && !ink; ++x) ink = dark(pixels[y * width + x]);
-    ::SelectObject(memory, previous);
-    ::DeleteObject(strip);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
+        for (int x = 3; x < width && !ink; ++x) ink = dark(strip[static_cast<std::size_t>(y * width + x)]);
     return ink;
 }
 

@@ -75,5 +75,7 @@ bool PopupMenuShowsACheckMark(HWND menu_window);
 
 // The colour of a point of a window's client area as the screen shows it.
 COLORREF ScreenColour(HWND window, POINT client_point);
+// The colours of an area of a window's client area as the screen shows it, row by row.
+std::vector<COLORREF> ScreenColours(HWND window, const RECT& client_area);
 
 }  // namespace uitest

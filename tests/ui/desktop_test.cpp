@@ -14,6 +14,7 @@
 #include "ui/about/about_controls.h"
 #include "ui/main/main_controls.h"
 #include "ui_driver.h"
+#include "win32/program_font.h"
 
 namespace uitest {
 namespace {
@@ -36,6 +37,17 @@ std::wstring SiteHost() {
 std::wstring HelpMissingText() {
     return Wide("帮助文件不存在，重新安装将会修复此问题！\r\n如果安装后还不行，请到官方网站（") + SiteHost() +
            Wide("）下载完成版安装程序。");
+}
+
+// The width of a text in the program's font at the tests' DPI.
+int ProgramTextWidth(const std::wstring& text) {
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ previous = ::SelectObject(screen, win32::ProgramFont(96));
+    SIZE size{};
+    ::GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(screen, previous);
+    ::ReleaseDC(nullptr, screen);
+    return size.cx;
 }
 
 bool IsTopmost(HWND window) { return (::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
@@ -224,6 +236,42 @@ TEST_F(Desktop, TheTrayMenuKeepsTheWindowOnTopWithACheckMarkAndCanCloseDoingNoth
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(window); }));
 }
 
+// The tray menu reaches the window while a modal window disables it: it opens no window
+// over that one until it has closed.
+TEST_F(Desktop, TheTrayMenuOpensNoWindowOverAModalOne) {
+    start();
+    press({VK_F2});
+    HWND about_window = waitForWindowOfClass(about::kWindowClass);
+    ASSERT_NE(about_window, nullptr);
+    const auto about_windows = [&] {
+        std::size_t count = 0;
+        for (HWND shown : program->visibleWindows()) count += ClassName(shown) == about::kWindowClass;
+        return count;
+    };
+    const std::vector<WORD> help_item{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN};  // 使用帮助 ▸ 使用说明
+    const std::vector<WORD> about_item{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN};
+    for (const auto& keys : {help_item, about_item}) {
+        HWND menu = openTrayMenu();
+        ASSERT_NE(menu, nullptr);
+        for (WORD key : keys) PressKeys({key});
+        // A greyed item leaves the menu open, or closes it without a command.
+        for (int i = 0; i < 3 && !WaitForNoPopupMenu(*program, 1s); ++i) PressKeys({VK_ESCAPE});
+        ASSERT_TRUE(WaitForNoPopupMenu(*program));
+    }
+    EXPECT_FALSE(program->waitForMessageBox(1s));
+    EXPECT_EQ(about_windows(), 1u);
+    EXPECT_TRUE(::IsWindow(about_window));
+
+    Click(Control(about_window, about::k按钮1));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(about_window); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabled(window); }));
+    chooseFromTrayMenu(about_item);  // with no modal window, the item works again
+    about_window = waitForWindowOfClass(about::kWindowClass);
+    ASSERT_NE(about_window, nullptr);
+    Click(Control(about_window, about::k按钮1));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(about_window); }));
+}
+
 TEST_F(Desktop, QuittingFromTheTrayMenuEndsTheProgramWithCodeZero) {
     start();
     chooseFromTrayMenu({VK_UP, VK_RETURN});  // the last item, 退出软件
@@ -333,6 +381,11 @@ TEST_F(Desktop, TheStatusBarShowsTheSiteAContactTextAndATickingClock) {
     std::vector<std::wstring> parts = StatusBarTexts(status_bar);
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0], Wide("官方网站：") + SiteHost());
+    // The whole site text shows in its part: within the part's sunken edge on either side
+    // and the indent before the text.
+    constexpr int kEdgesAndIndent = 1 + 3 + 1;
+    EXPECT_LE(ProgramTextWidth(parts[0]) + kEdgesAndIndent, StatusBarRightEdges(status_bar).front())
+        << Utf8FromWide(parts[0]);
     EXPECT_FALSE(parts[1].empty());
     // Today's date, perhaps a time, then the weekday of today.
     SYSTEMTIME today;

@@ -126,6 +126,18 @@ void SelectComboEntry(HWND window, int id, int index) {
     ::SendMessageW(Control(window, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
+void MoveMouseTo(HWND control, POINT client_point) {
+    ::ClientToScreen(control, &client_point);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = static_cast<LONG>((client_point.x * 65536LL + ::GetSystemMetrics(SM_CXSCREEN) / 2) /
+                                   ::GetSystemMetrics(SM_CXSCREEN));
+    move.mi.dy = static_cast<LONG>((client_point.y * 65536LL + ::GetSystemMetrics(SM_CYSCREEN) / 2) /
+                                   ::GetSystemMetrics(SM_CYSCREEN));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &move, sizeof move);
+}
+
 std::optional<MessageBoxInfo> AnswerNextBox(const Program& program, int button) {
     auto box = program.waitForMessageBox();
     if (!box) return box;

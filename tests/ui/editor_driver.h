@@ -60,6 +60,9 @@ std::vector<std::wstring> ComboEntries(HWND window, int id);
 int ComboSelection(HWND window, int id);  // -1: none
 void SelectComboEntry(HWND window, int id, int index);
 
+// Moves the mouse, as the user does, to a point of a control's client area.
+void MoveMouseTo(HWND control, POINT client_point);
+
 // Reads the next message box, checks nothing, presses `button` and waits until it is gone.
 std::optional<MessageBoxInfo> AnswerNextBox(const Program& program, int button = IDOK);
 

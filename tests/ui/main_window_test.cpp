@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_driver.h"
 #include "ui/main/main_controls.h"
 #include "ui_driver.h"
 
@@ -180,6 +181,25 @@ TEST_F(MainWindow, PickingATypeFromTheKeywordListSearchesAtOnce) {
     EXPECT_EQ(::SendMessageW(control(ids::搜索关键字), CB_GETCOUNT, 0, 0), 0);
 }
 
+// F4 opens and closes the list of a focused drop-down, as everywhere; elsewhere it is the
+// key of the menu item "登陆密码".
+TEST_F(MainWindow, F4OpensTheListOfAFocusedDropDown) {
+    start({{"QQ", "one"}});
+    HWND type_list = control(ids::搜索类型);
+    const auto dropped = [&] { return ::SendMessageW(type_list, CB_GETDROPPEDSTATE, 0, 0) != FALSE; };
+    FocusControl(window, type_list);  // the click opens its list
+    ASSERT_TRUE(WaitUntil([&] { return program->focusedWindow() == type_list; }));
+    press({VK_ESCAPE});
+    ASSERT_TRUE(WaitUntil([&] { return !dropped(); }));
+
+    press({VK_F4});
+    EXPECT_TRUE(WaitUntil([&] { return dropped(); }));
+    press({VK_F4});
+    EXPECT_TRUE(WaitUntil([&] { return !dropped(); }));
+    EXPECT_EQ(program->focusedWindow(), type_list);
+    for (HWND shown : program->visibleWindows()) EXPECT_NE(ClassName(shown), L"TessaroInputBox");
+}
+
 TEST_F(MainWindow, DeleteAsksByTypeAndAccountAndOnlyYesDeletes) {
     start({{"QQ", "keep"}, {"游戏", "drop"}});
     selectRow(1);
@@ -262,6 +282,33 @@ TEST_F(MainWindow, TheMouseKeyboardWritesIntoTheBoxThatHadTheFocus) {
 
     ClickLink(control(ids::鼠标键盘按钮));
     ASSERT_TRUE(WaitUntil([&] { return !IsShown(control(ids::鼠标键盘)); }));
+}
+
+// Opened over the query panel, the keyboard hides what lies beneath it: between its rows
+// of keys the screen shows the keyboard's background, not the account box and its label.
+TEST_F(MainWindow, TheMouseKeyboardCoversTheControlsBeneathIt) {
+    start({{"QQ", "sample"}});
+    selectRow(0);
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::编辑框4)); }));
+    ClickLink(control(ids::鼠标键盘按钮));
+    ASSERT_TRUE(WaitUntil([&] { return IsShown(control(ids::鼠标键盘)); }));
+
+    // The window's own background, in the free strip between the list and the query panel.
+    const COLORREF background = ScreenColour(window, {311, 200});
+    const RECT keyboard = ClientBounds(control(ids::鼠标键盘));
+    // Keys are 16 high at 19, 40, 61 and 82 and span 4 to 155 across; the rows between
+    // them lie over the account box (35 to 55 down on the panel) and its label.
+    constexpr int kGapTops[] = {35, 56, 77};
+    constexpr int kGapHeight = 5;
+    const auto stray_pixels = [&] {
+        std::size_t stray = 0;
+        for (int top : kGapTops) {
+            const RECT gap{keyboard.left + 4, keyboard.top + top, keyboard.left + 155, keyboard.top + top + kGapHeight};
+            for (COLORREF colour : ScreenColours(window, gap)) stray += colour != background;
+        }
+        return stray;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return stray_pixels() == 0; }, 5s)) << stray_pixels() << " pixels show through";
 }
 
 TEST_F(MainWindow, CopyButtonsPutTheBoxesOnTheClipboard) {

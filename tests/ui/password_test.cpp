@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "http_test_server.h"
 #include "ui/main/main_controls.h"
 #include "ui_driver.h"
 
@@ -256,6 +257,27 @@ TEST_F(Password, CancelAtStartEndsWithZeroBeforeTheDatabaseIsOpened) {
         EXPECT_FALSE(run.exists(L"orbelsoft1.mdb"));
         EXPECT_EQ(StoredPassword(), c.stored);
     }
+}
+
+// The advertisement box asks for its page only once the start has got past the login.
+TEST_F(Password, NoAdvertisementIsFetchedBeforeTheLoginIsPassed) {
+    testhttp::HttpTestServer ads;
+    ASSERT_TRUE(ads.listening());
+    const std::string page = ads.address("/REDARID/flash.htm");
+    ads.serve("/REDARID/flash.htm", "<html><body>ad</body></html>");
+    StorePassword(kDigestAbc);
+
+    program = std::make_unique<Program>(run, std::nullopt, page);
+    const InputBoxInfo prompt = nextInputBox();
+    EXPECT_FALSE(ads.waitForRequests(1, 3s));  // while the prompt holds the start
+    press(prompt, IDCANCEL);
+    EXPECT_EQ(program->waitForExit(), 0u);
+    EXPECT_TRUE(ads.requests().empty());
+
+    program = std::make_unique<Program>(run, std::nullopt, page);
+    answer(nextInputBox(), L"abc");
+    EXPECT_TRUE(ads.waitForRequests(1));
+    closeProgram();
 }
 
 TEST_F(Password, TheDialogueSetsAndChangesThePasswordAndRestartsAfterAWrongEntry) {

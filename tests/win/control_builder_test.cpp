@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "win32/control_builder.h"
+#include "win32/menu_builder.h"
 #include "win32/program_font.h"
 #include "win32/wide_text.h"
 #include "win32/window.h"
@@ -110,6 +111,44 @@ TEST_F(ControlBuilder, APanelLiesBeneathItsMembersAndAGroupBoxLetsTheWindowPaint
     const POINT centre{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
     EXPECT_EQ(::ChildWindowFromPointEx(window.hwnd(), centre, CWP_SKIPINVISIBLE), controls["压缩后大小"]);
     EXPECT_FALSE(::GetWindowLongPtrW(window.hwnd(), GWL_STYLE) & WS_CLIPCHILDREN);
+}
+
+// A window's shortcuts take the keys of its controls, except F4 in a drop-down, which
+// opens its list; keys of another window are not theirs at all.
+TEST_F(ControlBuilder, ShortcutsLeaveF4ToAFocusedDropDownAndOtherWindowsAlone) {
+    constexpr ControlSpec kInputs[] = {
+        {"类型", ControlKind::DropDownList, "", 8, 8, 100, 20},
+        {"关键字", ControlKind::DropDownCombo, "", 8, 40, 100, 20},
+        {"帐号", ControlKind::Edit, "", 8, 72, 100, 20},
+        {"搜索", ControlKind::ComboBox, "", 8, 104, 100, 20},
+    };
+    constexpr int kCommand = 2006;
+    static constexpr win32::MenuItemSpec kItems[] = {{"登陆密码", kCommand, {0, VK_F4}}};
+    static constexpr win32::MenuSpec kMenus[] = {{"安全设置(&A)", kItems}};
+    const win32::AcceleratorTable accelerators = win32::BuildAccelerators(kMenus);
+    const auto controls = win32::BuildControls(window.hwnd(), kInputs, nullptr);
+    const auto edit_of = [](HWND combo) { return ::GetWindow(combo, GW_CHILD); };
+    TestWindow other;
+    ASSERT_TRUE(other.create({L"ControlBuilderTest", "other", WS_OVERLAPPEDWINDOW, 0, 200, 200}));
+
+    const struct {
+        const char* target;
+        HWND hwnd;
+        bool translated;
+    } cases[] = {
+        {"drop-down list", controls["类型"], false},
+        {"edit field of a drop-down", edit_of(controls["关键字"]), false},
+        {"edit box", controls["帐号"], true},
+        {"edit field of a combo box without a list", edit_of(controls["搜索"]), true},
+        {"the window", window.hwnd(), true},
+        {"another window", other.hwnd(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ASSERT_NE(c.hwnd, nullptr);
+        MSG key{c.hwnd, WM_KEYDOWN, VK_F4, 1, 0, {}};
+        EXPECT_EQ(win32::TranslateWindowAccelerator(window.hwnd(), accelerators.get(), key), c.translated);
+    }
 }
 
 TEST_F(ControlBuilder, ScalesDesignedPixelsToTheMonitor) {

@@ -14,6 +14,8 @@
 
 #include "lookup/foreground_input_target.h"
 #include "win32/message_pause.h"
+#include "win32/unique_handle.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -198,6 +200,41 @@ TEST(MessagePause, DispatchesMessagesWhileItWaitsAndLeavesTheQuitToTheLoop) {
     ASSERT_TRUE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.wParam, 7u);
     ::DestroyWindow(own.form);
+}
+
+// A window whose loop a pause interrupts: its accelerator turns F2 into a command.
+class ShortcutWindow final : public win32::Window {
+public:
+    static constexpr int kCommand = 2009;
+
+    bool open() {
+        ACCEL shortcut{FVIRTKEY, VK_F2, kCommand};
+        accelerators_.reset(::CreateAcceleratorTableW(&shortcut, 1));
+        return create({L"PauseShortcutWindow", "pause", WS_OVERLAPPEDWINDOW, 0, 200, 200});
+    }
+    int commands = 0;
+
+private:
+    bool preTranslateMessage(MSG& message) override {
+        return ::TranslateAcceleratorW(hwnd(), accelerators_.get(), &message) != 0;
+    }
+    LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
+        if (message == WM_COMMAND && LOWORD(wparam) == kCommand) ++commands;
+        return Window::handleMessage(message, wparam, lparam);
+    }
+    win32::AcceleratorTable accelerators_;
+};
+
+TEST(MessagePause, RoutedThroughAWindowItsShortcutsWork) {
+    ShortcutWindow window;
+    ASSERT_TRUE(window.open());
+    ::PostMessageW(window.hwnd(), WM_KEYDOWN, VK_F2, 1);
+    win32::PauseProcessingMessages(20ms);
+    EXPECT_EQ(window.commands, 0);  // dispatched as a plain key
+
+    ::PostMessageW(window.hwnd(), WM_KEYDOWN, VK_F2, 1);
+    win32::PauseProcessingMessages(20ms, &window);
+    EXPECT_EQ(window.commands, 1);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ public:
         ::ShowWindow(controls_[kPicture], SW_HIDE);
         ::SendMessageW(controls_[kAcrossButton], BM_SETCHECK, BST_CHECKED, 0);
         makePictures();
-        for (std::string_view name : {kSerialBox, kLettersBox, kAcrossButton, kDownButton})
+        for (std::string_view name : {kSerialBox, kLettersBox, kAcrossButton, kDownButton, kPicture})
             ::SetWindowSubclass(controls_[name], &EditorWindow::ControlProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
         keepFocusLikeADialog(focus_, controls_[kTypeList]);
         dialogs_.setOwner(hwnd());
@@ -223,8 +223,8 @@ private:
         return id == ids::kAccount ? kAccountBox : id == ids::kSerial ? kSerialBox : kLettersBox;
     }
 
-    // Typing filters of the serial and letter boxes, the letter box's double click and the
-    // mouse over the orientation buttons.
+    // Typing filters of the serial and letter boxes, the letter box's double click, the
+    // mouse over the orientation buttons and over the picture.
     static LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                              DWORD_PTR self_pointer) {
         auto* self = reinterpret_cast<EditorWindow*>(self_pointer);
@@ -245,6 +245,7 @@ private:
                 if (id == ids::kAcross || id == ids::kDown)
                     self->editor_.onMouseOverOrientationButton(id == ids::kAcross ? LetterOrientation::Across
                                                                                : LetterOrientation::Down);
+                if (id == ids::kPicture) self->editor_.onMouseOverFreeArea();
                 break;
             case WM_NCDESTROY:
                 ::RemoveWindowSubclass(control, &EditorWindow::ControlProcedure, 0);

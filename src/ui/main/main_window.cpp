@@ -88,6 +88,10 @@ constexpr win32::MenuItemSpec kTrayMenu[] = {
     {"退出软件", Command(MenuCommand::Quit)},
 };
 
+// The tray menu's items that show a window of the program (the help item a box when the
+// document is missing).
+constexpr MenuCommand kTrayWindowCommands[] = {MenuCommand::ShowHelp, MenuCommand::ShowAbout};
+
 constexpr std::string_view kContactText = "反馈：官网留言";
 
 struct ListColumn {
@@ -139,7 +143,7 @@ bool MainWindow::open() {
 }
 
 bool MainWindow::preTranslateMessage(MSG& message) {
-    return accelerators_ && hwnd() && ::TranslateAcceleratorW(hwnd(), accelerators_.get(), &message);
+    return win32::TranslateWindowAccelerator(hwnd(), accelerators_.get(), message);
 }
 
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -197,11 +201,16 @@ void MainWindow::buildControls() {
     for (std::string_view speed : kTypingSpeeds) surface_.addEntry(输入速度列表框, speed);
     search_bar_.initialise();
     for (const ControlName& hidden : {外形框1, 外形框3, 鼠标键盘}) surface_.setVisible(hidden, false);
-    ad_view_ = adbox::AdView::Open(controls_[超文本浏览框1], controls_[广告遮罩], adbox::AdPageAddress());
     keepFocusLikeADialog(focus_, list);
 
     win32::SetStatusPartText(controls_[状态条1], 0, SiteStatusText(build_settings::kMakerSiteAddress));
     win32::SetStatusPartText(controls_[状态条1], 1, kContactText);
+}
+
+// Only an instance that runs on reaches the network or ticks: a second instance, a
+// cancelled login or a failed start asks for no advertisement.
+void MainWindow::startClockAndAdBox() {
+    ad_view_ = adbox::AdView::Open(controls_[超文本浏览框1], controls_[广告遮罩], adbox::AdPageAddress());
     clock_.tick();
     ::SetTimer(hwnd(), kClockTimer, kClockPeriodMs, nullptr);
 }
@@ -216,7 +225,7 @@ void MainWindow::onDpiChanged() {
 }
 
 void MainWindow::onCreated() {
-    app::StartupSequence(*this, paths_, build_settings::kDatabasePassword).run();
+    if (app::StartupSequence(*this, paths_, build_settings::kDatabasePassword).run()) startClockAndAdBox();
 }
 
 void MainWindow::onCommand(int id, int code) {
@@ -355,6 +364,11 @@ void MainWindow::showCardMenuAtCursor() {
 }
 
 void MainWindow::showTrayMenuAtCursor() {
+    // A modal window or message box of ours disables this window; the tray menu, which
+    // reaches it all the same, must not open another window over that one.
+    const bool no_modal_window = ::IsWindowEnabled(hwnd()) != FALSE;
+    for (MenuCommand opens_a_window : kTrayWindowCommands)
+        win32::SetMenuItemEnabled(tray_menu_.get(), Command(opens_a_window), no_modal_window);
     POINT at;
     ::GetCursorPos(&at);
     // Only a menu of the foreground window closes when the user clicks elsewhere, and
@@ -529,7 +543,8 @@ bool MainWindow::fullInputMode() {
 
 int MainWindow::speedIndex() { return surface_.selectedEntry(输入速度列表框); }
 
-void MainWindow::pause(std::chrono::milliseconds duration) { win32::PauseProcessingMessages(duration); }
+// The menu shortcuts keep working between the values of a full-input run.
+void MainWindow::pause(std::chrono::milliseconds duration) { win32::PauseProcessingMessages(duration, this); }
 
 base::LocalDateTime MainWindow::localNow() {
     SYSTEMTIME now;

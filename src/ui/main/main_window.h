@@ -65,6 +65,7 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
     void onCreated();
     void buildControls();
+    void startClockAndAdBox();
     void onDpiChanged() override;
     void onCommand(int id, int code);
     LRESULT onNotify(const NMHDR& header);
