@@ -80,7 +80,7 @@ int wmain(int argc, wchar_t** argv) {
     ::InitCommonControlsEx(&common);
 
     store::CardStore store;
-    if (!store.open(path, password)) {
+    if (!store.open(path, password).ok()) {
         std::fprintf(stderr, "cannot open %s\n", path.c_str());
         return 1;
     }
@@ -101,13 +101,13 @@ int wmain(int argc, wchar_t** argv) {
     ui::testing::NoTyping typing;
     lookup::AutoTyper typer(typing, typing);
     ui::ScreenKeyboard keyboard(surface);
-    ui::CardListPanel cards(surface, store);
+    ui::CardListPanel cards(surface, store, dialogs);
     ui::QueryPanel query(surface, store, dialogs, typer, keyboard);
     PumpMessages();
 
     // The floor: the same rows, already as the list control's own texts.
     std::vector<std::array<std::wstring, 3>> ready;
-    for (const store::CardSummary& card : store.loadCardSummaries()) {
+    for (const store::CardSummary& card : store.loadCardSummaries().value()) {
         ready.push_back({std::to_wstring(card.id), win32::WideFromGbk(card.type), win32::WideFromGbk(card.account)});
     }
     const double floor_ms = MedianMs([&] {

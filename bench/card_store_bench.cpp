@@ -24,7 +24,7 @@ void ReportCards(benchmark::State& state, std::int64_t loaded) {
 }
 
 bool Open(benchmark::State& state, store::CardStore& store) {
-    if (CardsFile() != nullptr && store.open(CardsFile(), build_settings::kDatabasePassword)) return true;
+    if (CardsFile() != nullptr && store.open(CardsFile(), build_settings::kDatabasePassword).ok()) return true;
     state.SkipWithError("TESSARO_BENCH_CARDS must name a card file (tools/bench.sh makes one)");
     return false;
 }
@@ -35,7 +35,7 @@ void LoadAllCardsAfterOpen(benchmark::State& state) {
     for (auto _ : state) {
         store::CardStore store;
         if (!Open(state, store)) return;
-        auto cards = store.loadAllCards();
+        auto cards = store.loadAllCards().value();
         loaded += static_cast<std::int64_t>(cards.size());
         benchmark::DoNotOptimize(cards.data());
     }
@@ -47,10 +47,10 @@ BENCHMARK(LoadAllCardsAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->
 void LoadAllCardsAgain(benchmark::State& state) {
     store::CardStore store;
     if (!Open(state, store)) return;
-    benchmark::DoNotOptimize(store.loadAllCards().data());
+    benchmark::DoNotOptimize(store.loadAllCards().value().data());
     std::int64_t loaded = 0;
     for (auto _ : state) {
-        auto cards = store.loadAllCards();
+        auto cards = store.loadAllCards().value();
         loaded += static_cast<std::int64_t>(cards.size());
         benchmark::DoNotOptimize(cards.data());
     }
@@ -62,10 +62,10 @@ BENCHMARK(LoadAllCardsAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 void LoadCardSummariesAgain(benchmark::State& state) {
     store::CardStore store;
     if (!Open(state, store)) return;
-    benchmark::DoNotOptimize(store.loadCardSummaries().data());
+    benchmark::DoNotOptimize(store.loadCardSummaries().value().data());
     std::int64_t loaded = 0;
     for (auto _ : state) {
-        auto cards = store.loadCardSummaries();
+        auto cards = store.loadCardSummaries().value();
         loaded += static_cast<std::int64_t>(cards.size());
         benchmark::DoNotOptimize(cards.data());
     }
@@ -78,13 +78,13 @@ BENCHMARK(LoadCardSummariesAgain)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void FindCardByAccount(benchmark::State& state) {
     store::CardStore store;
     if (!Open(state, store)) return;
-    const auto summaries = store.loadCardSummaries();
+    const auto summaries = store.loadCardSummaries().value();
     if (summaries.empty()) {
         state.SkipWithError("no cards");
         return;
     }
     const std::string account = summaries.back().account;
-    for (auto _ : state) benchmark::DoNotOptimize(store.findCardsByAccount(account).data());
+    for (auto _ : state) benchmark::DoNotOptimize(store.findCardsByAccount(account).value().data());
 }
 BENCHMARK(FindCardByAccount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -98,13 +98,13 @@ void InsertCommitted(benchmark::State& state) {
     std::vector<store::SecurityCard> cards;
     for (std::uint32_t n = 1; n <= kInserts; ++n) cards.push_back(benchdata::RealisticCard(n));
     store::CardStore store;
-    if (!benchdata::WriteTemplate(path).ok() || !store.open(path, build_settings::kDatabasePassword)) {
+    if (!benchdata::WriteTemplate(path).ok() || !store.open(path, build_settings::kDatabasePassword).ok()) {
         state.SkipWithError("cannot make an empty card file beside TESSARO_BENCH_CARDS");
         return;
     }
     std::size_t next = 0;
     for (auto _ : state) {
-        if (!store.insertCard(cards[next++ % cards.size()])) {
+        if (!store.insertCard(cards[next++ % cards.size()]).ok()) {
             state.SkipWithError("insert failed");
             break;
         }

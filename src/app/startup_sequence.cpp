@@ -5,6 +5,21 @@
 
 namespace app {
 
+std::string DatabaseOpenFailedText(const base::Status& reason) {
+    std::string_view kind = StartupTexts::kDatabaseOtherFailure;
+    switch (reason.code()) {
+        case base::StatusCode::Busy: kind = StartupTexts::kDatabaseInUse; break;
+        case base::StatusCode::PermissionDenied: kind = StartupTexts::kDatabaseWrongPassword; break;
+        case base::StatusCode::Corrupt:
+        case base::StatusCode::Unsupported:
+        case base::StatusCode::NotFound: kind = StartupTexts::kDatabaseDamaged; break;
+        default: break;
+    }
+    std::string text = std::string(StartupTexts::kDatabaseOpenFailed) + "\r\n" + std::string(kind);
+    if (kind != StartupTexts::kDatabaseOtherFailure) text += "\r\n";
+    return text + reason.message();
+}
+
 bool StartupSequence::end(int exit_code) {
     host_.exit(exit_code);
     return false;
@@ -28,8 +43,8 @@ bool StartupSequence::run() {
     // An existing database file is never checked or replaced, whatever its size.
     if (!host_.fileSize(paths_.databaseFile()))
         host_.writeResource(EmbeddedResource::DatabaseTemplate, paths_.databaseFile());
-    if (!host_.openCardStore(paths_.databaseFile(), database_password_)) {
-        host_.showError(StartupTexts::kDatabaseOpenFailed, {});
+    if (const base::Status opened = host_.openCardStore(paths_.databaseFile(), database_password_); !opened.ok()) {
+        host_.showError(DatabaseOpenFailedText(opened), {});
         return end(0);
     }
 

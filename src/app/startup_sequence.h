@@ -16,6 +16,7 @@
 
 #include "app/app_paths.h"
 #include "app/app_settings.h"
+#include "base/status.h"
 
 namespace app {
 
@@ -43,7 +44,8 @@ public:
     // False: a newer version was accepted and its download opened.
     virtual bool runUpdateCheck() = 0;
 
-    virtual bool openCardStore(const std::string& path, std::string_view password) = 0;
+    // Fails with the store's reason.
+    virtual base::Status openCardStore(const std::string& path, std::string_view password) = 0;
     virtual void reloadCardList() = 0;
     virtual void disableQueryPanel(std::string_view caption) = 0;
     virtual void addTrayIcon(std::string_view tip) = 0;
@@ -61,6 +63,11 @@ struct StartupTexts {
     static constexpr std::string_view kVersion = "2.3";
     static constexpr std::string_view kCaption = "Tessaro 2.3";
     static constexpr std::string_view kDatabaseOpenFailed = "数据库加载失败！";
+    // The second line of that box, by the kind of failure; the engine's reason follows.
+    static constexpr std::string_view kDatabaseInUse = "数据库正被其他程序使用，请关闭该程序后再试。";
+    static constexpr std::string_view kDatabaseWrongPassword = "数据库密码错误。";
+    static constexpr std::string_view kDatabaseDamaged = "数据库文件已损坏，或不是密保卡数据库。";
+    static constexpr std::string_view kDatabaseOtherFailure = "原因：";
     static constexpr std::string_view kSkinFailed = "无法加载皮肤库 SkinH_EL.dll，程序无法继续运行。请重新安装本软件。";
     static constexpr std::string_view kQueryPanelIdle = "密保查询-请先选择密保卡";
     static constexpr std::string_view kTrayTip = "Tessaro托盘信息";
@@ -75,6 +82,9 @@ struct StartupConstants {
     static constexpr std::string_view kDefaultTypingSpeed = "3";
     static constexpr std::string_view kDefaultFullInput = "1";
 };
+
+// The whole text of the box shown when the card database does not open.
+std::string DatabaseOpenFailedText(const base::Status& reason);
 
 class StartupSequence {
 public:

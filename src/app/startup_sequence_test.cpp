@@ -72,9 +72,9 @@ struct RecordingHost : StartupHost {
         log.push_back("update");
         return update_returns;
     }
-    bool openCardStore(const std::string& path, std::string_view password) override {
+    base::Status openCardStore(const std::string& path, std::string_view password) override {
         log.push_back("open " + path + " " + std::string(password));
-        return store_opens;
+        return store_opens ? base::Status::Ok() : base::Status::Corrupt("not a Jet database");
     }
     void reloadCardList() override { log.push_back("list"); }
     void disableQueryPanel(std::string_view caption) override { log.push_back("query " + std::string(caption)); }
@@ -154,7 +154,8 @@ TEST_F(StartupSequenceTest, StepsThatEndTheProgramStopEverythingAfterThem) {
         {[](RecordingHost& h) { h.skin_loads = false; }, "error " + std::string(StartupTexts::kSkinFailed), 1},
         {[](RecordingHost& h) { h.login_ok = false; }, "login", 0},
         {[](RecordingHost& h) { h.update_returns = false; }, "update", 0},
-        {[](RecordingHost& h) { h.store_opens = false; }, "error 数据库加载失败！", 0},
+        {[](RecordingHost& h) { h.store_opens = false; },
+         "error 数据库加载失败！\r\n数据库文件已损坏，或不是密保卡数据库。\r\nnot a Jet database", 0},
     };
     for (const auto& c : cases) {
         host = RecordingHost();
@@ -164,6 +165,23 @@ TEST_F(StartupSequenceTest, StepsThatEndTheProgramStopEverythingAfterThem) {
         EXPECT_EQ(host.log[host.log.size() - 2], c.last_before_exit);
         EXPECT_EQ(host.log.back(), "exit " + std::to_string(c.exit_code));
     }
+}
+
+TEST(DatabaseOpenFailedText, KeepsItsFirstLineAndSaysWhy) {
+    const struct {
+        base::Status reason;
+        std::string text;
+    } cases[] = {
+        {base::Status::Busy("a.mdb is open for writing in another program"),
+         "数据库加载失败！\r\n数据库正被其他程序使用，请关闭该程序后再试。\r\na.mdb is open for writing in another program"},
+        {base::Status::PermissionDenied("wrong database password"),
+         "数据库加载失败！\r\n数据库密码错误。\r\nwrong database password"},
+        {base::Status::Unsupported("not a Jet 4 database (version byte 0)"),
+         "数据库加载失败！\r\n数据库文件已损坏，或不是密保卡数据库。\r\nnot a Jet 4 database (version byte 0)"},
+        {base::Status::IoError("cannot open a.mdb: Permission denied"),
+         "数据库加载失败！\r\n原因：cannot open a.mdb: Permission denied"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DatabaseOpenFailedText(c.reason), c.text);
 }
 
 TEST_F(StartupSequenceTest, ATakenHotkeyIsReportedAndTheOtherStillTried) {

@@ -18,6 +18,7 @@ enum class StatusCode {
     IoError,
     InvalidArgument,
     Busy,
+    PermissionDenied,
 };
 
 class [[nodiscard]] Status {
@@ -31,6 +32,7 @@ public:
     static Status IoError(std::string message) { return {StatusCode::IoError, std::move(message)}; }
     static Status InvalidArgument(std::string message) { return {StatusCode::InvalidArgument, std::move(message)}; }
     static Status Busy(std::string message) { return {StatusCode::Busy, std::move(message)}; }
+    static Status PermissionDenied(std::string message) { return {StatusCode::PermissionDenied, std::move(message)}; }
 
     bool ok() const noexcept { return code_ == StatusCode::Ok; }
     StatusCode code() const noexcept { return code_; }

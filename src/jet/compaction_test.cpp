@@ -131,7 +131,7 @@ TEST_F(Compaction, KeepsEveryRowAndIdAndShrinksTheFile) {
     ASSERT_TRUE(after.value()->commitStatement().ok());
     EXPECT_EQ(std::get<std::int64_t>(ReadRows(*after.value(), "mb_data").back()[0]), largest + 1);
     EXPECT_EQ(Database::Open(std::make_unique<MemFile>(compacted), u"").status().code(),
-              base::StatusCode::InvalidArgument);  // the target carries its password
+              base::StatusCode::PermissionDenied);  // the target carries its password
 }
 
 TEST_F(Compaction, AnEmptyDatabaseCompactsToTheTemplateItself) {

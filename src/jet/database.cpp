@@ -49,7 +49,7 @@ base::Result<std::unique_ptr<Database>> Database::Open(std::unique_ptr<File> fil
     if (!page0.ok()) return page0.status();
     auto header = DecodeHeader(page0.value());
     if (!header.ok()) return header.status();
-    if (!PasswordMatches(header.value(), password)) return base::Status::InvalidArgument("wrong database password");
+    if (!PasswordMatches(header.value(), password)) return base::Status::PermissionDenied("wrong database password");
     std::unique_ptr<Database> db(new Database(std::move(pager.value()), std::move(header.value())));
     // The catalog must read, or the file does not count as a database.
     auto catalog = db->catalog();

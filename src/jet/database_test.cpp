@@ -73,8 +73,8 @@ TEST(OpenDatabase, RefusesWhatIsNotAReadableJet4File) {
         {"catalog TDEF overwritten",
          with([](Bytes& b) { std::fill_n(b.begin() + 2 * layout::kPageSize, layout::kPageSize, 0xFF); }), u"secret",
          base::StatusCode::Corrupt},
-        {"wrong password", good, u"Secret", base::StatusCode::InvalidArgument},
-        {"no password", good, u"", base::StatusCode::InvalidArgument},
+        {"wrong password", good, u"Secret", base::StatusCode::PermissionDenied},
+        {"no password", good, u"", base::StatusCode::PermissionDenied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

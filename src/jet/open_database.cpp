@@ -90,11 +90,12 @@ base::Status WriteNewDatabase(FileSystem& files, const std::string& path, ByteVi
     return files.syncFolderOf(path);
 }
 
-base::Result<std::unique_ptr<DatabaseAccess>> OpenDatabaseFile(const std::string& path, const std::string& password) {
+base::Result<std::unique_ptr<DatabaseAccess>> OpenDatabaseFile(const std::string& path, const std::string& password,
+                                                               Access access) {
     const std::u16string unicode_password = base::cp936::ToUtf16(password);
-    auto db = OpenDatabase(DiskFileSystem(), path, unicode_password);
+    auto db = OpenDatabase(DiskFileSystem(), path, unicode_password, {.access = access});
     // A file we may not change still reads; writes then fail when they commit.
-    if (!db.ok() && db.status().code() == base::StatusCode::IoError) {
+    if (access == Access::ReadWrite && !db.ok() && db.status().code() == base::StatusCode::IoError) {
         db = OpenDatabase(DiskFileSystem(), path, unicode_password, {.access = Access::ReadOnly});
     }
     if (!db.ok()) return db.status();

@@ -40,8 +40,10 @@ struct OpenOptions {
 
 // `password` is the database password as the connection text gives it (code page 936
 // bytes; empty for none). Fails cleanly for a missing, truncated, damaged or non-Jet-4
-// file, for a wrong password and for a file another connection writes. A file we may
-// not change opens for reading.
-base::Result<std::unique_ptr<DatabaseAccess>> OpenDatabaseFile(const std::string& path, const std::string& password);
+// file, for a wrong password (PermissionDenied) and, when opened for writing, for a
+// file another connection writes (Busy). A file we may not change opens for reading.
+// A reader opens beside a writer and sees only what it committed.
+base::Result<std::unique_ptr<DatabaseAccess>> OpenDatabaseFile(const std::string& path, const std::string& password,
+                                                               Access access = Access::ReadWrite);
 
 }  // namespace jet

@@ -69,6 +69,7 @@ TEST_F(OpenDatabaseTest, OneWriterAtATimeAndReadersNeverSeeAHalfStatement) {
     EXPECT_NE(second.status().message().find("open for writing in another program"), std::string::npos);
     // The driver's entry does not fall back to reading a file that someone writes.
     EXPECT_EQ(OpenDatabaseFile(path_, "secret").status().code(), base::StatusCode::Busy);
+    EXPECT_TRUE(OpenDatabaseFile(path_, "secret", Access::ReadOnly).ok());  // it reads beside the writer
     EXPECT_EQ(WriteNewDatabase(DiskFileSystem(), path_, Bytes(100, 1)).code(), base::StatusCode::Busy);
 
     const Bytes before = bytes(path_);

@@ -190,7 +190,7 @@ TEST(ReadAccessFiles, PasswordIsChecked) {
     const auto dir = testing::FixtureDir();
     if (!dir) GTEST_SKIP() << "Jet 4 sample files not found (set TESSARO_JET_FIXTURES)";
     const std::string path = (*dir / "password_V2000_with-password.mdb").string();
-    EXPECT_EQ(testing::OpenFixture(path, u"wrong").status().code(), base::StatusCode::InvalidArgument);
+    EXPECT_EQ(testing::OpenFixture(path, u"wrong").status().code(), base::StatusCode::PermissionDenied);
     auto db = testing::OpenFixture(path, u"password");
     ASSERT_TRUE(db.ok());
     EXPECT_EQ(db.value()->header().password, u"password");

@@ -53,51 +53,64 @@ CardStore::CardStore() = default;
 CardStore::CardStore(DatabaseConnection::Connector connector) : connection_(std::move(connector)) {}
 CardStore::~CardStore() = default;
 
-bool CardStore::open(std::string_view path, std::string_view password) { return connection_.open(path, password); }
+base::Status CardStore::open(std::string_view path, std::string_view password, AccessMode mode) {
+    return connection_.open(path, password, mode);
+}
 void CardStore::close() { connection_.close(); }
 bool CardStore::isOpen() const { return connection_.isOpen(); }
 
 template <typename Row>
-std::vector<Row> CardStore::queryRows(std::string_view statement, const std::vector<jet::Parameter>& parameters,
-                                      Row (*read)(const ResultSet&)) {
-    std::vector<Row> result;
+base::Result<std::vector<Row>> CardStore::queryRows(std::string_view statement,
+                                                    const std::vector<jet::Parameter>& parameters,
+                                                    Row (*read)(const ResultSet&)) {
     auto rows = connection_.query(statement, parameters);
-    if (!rows) return result;
-    for (; !rows->atEnd(); rows->next()) result.push_back(read(*rows));
+    if (!rows.ok()) return rows.status();
+    std::vector<Row> result;
+    for (; !rows->atEnd(); rows->next()) result.push_back(read(rows.value()));
     rows->close();
     return result;
 }
 
-std::vector<SecurityCard> CardStore::loadAllCards() { return queryRows(kLoadAllCards, {}, ReadCard); }
+base::Result<std::vector<SecurityCard>> CardStore::loadAllCards() { return queryRows(kLoadAllCards, {}, ReadCard); }
 
-std::vector<CardSummary> CardStore::loadCardSummaries() { return queryRows(kLoadCardSummaries, {}, ReadSummary); }
+base::Result<std::vector<CardSummary>> CardStore::loadCardSummaries() {
+    return queryRows(kLoadCardSummaries, {}, ReadSummary);
+}
 
-std::vector<SecurityCard> CardStore::findCardsByAccount(std::string_view account) {
+base::Result<std::vector<SecurityCard>> CardStore::findCardsByAccount(std::string_view account) {
     return queryRows(kFindCardsByAccount, {Text(account)}, ReadCard);
 }
 
-std::vector<SecurityCard> CardStore::searchCards(SearchColumn column, std::string_view keyword) {
+base::Result<std::vector<SecurityCard>> CardStore::searchCards(SearchColumn column, std::string_view keyword) {
     // The keyword's own "%" and "_" stay wildcards, as callers expect.
     const std::string pattern = "%" + std::string(keyword) + "%";
     return queryRows(column == SearchColumn::Type ? kSearchByType : kSearchByAccount, {Text(pattern)}, ReadCard);
 }
 
-bool CardStore::insertCard(const SecurityCard& card) { return connection_.execute(kInsertCard, CardValues(card)); }
+base::Status CardStore::insertCard(const SecurityCard& card) { return connection_.execute(kInsertCard, CardValues(card)); }
 
-bool CardStore::updateCard(std::string_view loaded_account, const SecurityCard& card) {
+base::Status CardStore::updateCard(std::string_view loaded_account, const SecurityCard& card) {
     std::vector<jet::Parameter> values = CardValues(card);
     values.push_back(Text(loaded_account));
     return connection_.execute(kUpdateCard, values);
 }
 
-bool CardStore::deleteCard(std::int32_t id) { return connection_.execute(kDeleteCard, {std::int64_t{id}}); }
+base::Status CardStore::deleteCard(std::int32_t id) { return connection_.execute(kDeleteCard, {std::int64_t{id}}); }
 
-std::vector<std::string> CardStore::loadTypes() { return queryRows(kLoadTypes, {}, ReadType); }
+base::Result<std::vector<std::string>> CardStore::loadTypes() { return queryRows(kLoadTypes, {}, ReadType); }
 
-bool CardStore::typeExists(std::string_view type) { return !queryRows(kFindType, {Text(type)}, ReadType).empty(); }
+base::Result<bool> CardStore::typeExists(std::string_view type) {
+    auto found = queryRows(kFindType, {Text(type)}, ReadType);
+    if (!found.ok()) return found.status();
+    return !found->empty();
+}
 
-bool CardStore::insertType(std::string_view type) { return connection_.execute(kInsertType, {Text(type)}); }
+base::Status CardStore::insertType(std::string_view type) { return connection_.execute(kInsertType, {Text(type)}); }
 
-bool CardStore::deleteType(std::string_view type) { return connection_.execute(kDeleteType, {Text(type)}); }
+base::Status CardStore::deleteType(std::string_view type) { return connection_.execute(kDeleteType, {Text(type)}); }
+
+base::Status CardStore::beginTransaction() { return connection_.beginTransaction(); }
+base::Status CardStore::commitTransaction() { return connection_.commitTransaction(); }
+void CardStore::abandonTransaction() { connection_.abandonTransaction(); }
 
 }  // namespace store

@@ -1,7 +1,9 @@
 // CardStore: the one owner of the card database connection and of every statement run
 // on it. Values are stored exactly as given and returned unchanged. Failures never
-// throw: a failed or closed read gives an empty list, a failed write gives false, and
-// a write that matches no row still gives true.
+// throw and never pass for an empty answer: a failed or closed read or write gives
+// the engine's Status (Busy: another program writes the file; PermissionDenied: a
+// wrong password; Corrupt, Unsupported, NotFound: damaged or not a card database).
+// A write that matches no row still succeeds.
 #pragma once
 
 #include <cstdint>
@@ -26,30 +28,39 @@ public:
     CardStore(const CardStore&) = delete;
     CardStore& operator=(const CardStore&) = delete;
 
-    // On failure a connection that was open stays open and unchanged.
-    [[nodiscard]] bool open(std::string_view path, std::string_view password);
+    // On failure a connection that was open stays open and unchanged. A store opened
+    // for reading opens beside a program that writes the file and reads what it
+    // committed last.
+    [[nodiscard]] base::Status open(std::string_view path, std::string_view password,
+                                    AccessMode mode = AccessMode::ReadWrite);
     void close();
     bool isOpen() const;
 
-    std::vector<SecurityCard> loadAllCards();
+    [[nodiscard]] base::Result<std::vector<SecurityCard>> loadAllCards();
     // Every card as the list shows it, in store order; the long columns are not read.
-    std::vector<CardSummary> loadCardSummaries();
-    std::vector<SecurityCard> findCardsByAccount(std::string_view account);
-    std::vector<SecurityCard> searchCards(SearchColumn column, std::string_view keyword);
-    [[nodiscard]] bool insertCard(const SecurityCard& card);
-    [[nodiscard]] bool updateCard(std::string_view loaded_account, const SecurityCard& card);
-    [[nodiscard]] bool deleteCard(std::int32_t id);
+    [[nodiscard]] base::Result<std::vector<CardSummary>> loadCardSummaries();
+    [[nodiscard]] base::Result<std::vector<SecurityCard>> findCardsByAccount(std::string_view account);
+    [[nodiscard]] base::Result<std::vector<SecurityCard>> searchCards(SearchColumn column, std::string_view keyword);
+    [[nodiscard]] base::Status insertCard(const SecurityCard& card);
+    [[nodiscard]] base::Status updateCard(std::string_view loaded_account, const SecurityCard& card);
+    [[nodiscard]] base::Status deleteCard(std::int32_t id);
 
-    std::vector<std::string> loadTypes();
-    bool typeExists(std::string_view type);
-    [[nodiscard]] bool insertType(std::string_view type);
-    [[nodiscard]] bool deleteType(std::string_view type);
+    [[nodiscard]] base::Result<std::vector<std::string>> loadTypes();
+    [[nodiscard]] base::Result<bool> typeExists(std::string_view type);
+    [[nodiscard]] base::Status insertType(std::string_view type);
+    [[nodiscard]] base::Status deleteType(std::string_view type);
+
+    // The writes between these run as one: all of them are kept at the commit, none
+    // after a failed write, abandonTransaction(), close() or a process that dies first.
+    [[nodiscard]] base::Status beginTransaction();
+    [[nodiscard]] base::Status commitTransaction();
+    void abandonTransaction();
 
 private:
-    // The rows of a query, each read by `read`; empty when the query fails.
+    // The rows of a query, each read by `read`.
     template <typename Row>
-    std::vector<Row> queryRows(std::string_view statement, const std::vector<jet::Parameter>& parameters,
-                               Row (*read)(const ResultSet&));
+    base::Result<std::vector<Row>> queryRows(std::string_view statement, const std::vector<jet::Parameter>& parameters,
+                                             Row (*read)(const ResultSet&));
 
     DatabaseConnection connection_;
 };

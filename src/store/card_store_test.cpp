@@ -13,6 +13,7 @@
 #include "jet/file.h"
 #include "jet/open_database.h"
 #include "jet/template_builder.h"
+#include "jet/testing/damaged_files.h"
 #include "jet/testing/mem_database.h"
 
 namespace store {
@@ -33,6 +34,13 @@ std::vector<std::string> Accounts(const std::vector<SecurityCard>& cards) {
 }
 
 using Texts = std::vector<std::string>;
+
+// The value of a read that must succeed.
+template <typename T>
+T Value(base::Result<T> result) {
+    EXPECT_TRUE(result.ok()) << result.status().message();
+    return result.ok() ? std::move(result).value() : T{};
+}
 
 // Two database files, each opening only with kPassword: in memory behind the
 // engine's connection-text handling, or real files on disk made from the template
@@ -56,11 +64,11 @@ public:
     std::string path(int which) const override { return which == 0 ? "C:\\run\\orbelsoft1.mdb" : "C:\\run\\other.mdb"; }
     DatabaseConnection::Connector connector() override {
         return [this](std::string_view text) {
-            return jet::DriverConnect(text, [this](const std::string& path, const std::string& password)
+            return jet::DriverConnect(text, [this](const std::string& path, const std::string& password, jet::Access)
                                                 -> base::Result<std::unique_ptr<jet::DatabaseAccess>> {
                 for (int which = 0; which < 2; ++which) {
                     if (path != this->path(which)) continue;
-                    if (password != kPassword) return base::Status::InvalidArgument("wrong password");
+                    if (password != kPassword) return base::Status::PermissionDenied("wrong password");
                     return files_[which].connect();
                 }
                 return base::Status::NotFound("no file " + path);
@@ -136,10 +144,10 @@ protected:
         store_ = connector ? std::make_unique<CardStore>(std::move(connector)) : std::make_unique<CardStore>();
     }
 
-    void SetUp() override { ASSERT_TRUE(store_->open(path(), kPassword)); }
+    void SetUp() override { ASSERT_TRUE(store_->open(path(), kPassword).ok()); }
 
     std::string path(int which = 0) const { return files_->path(which); }
-    void insert(const SecurityCard& card) { ASSERT_TRUE(store_->insertCard(card)); }
+    void insert(const SecurityCard& card) { ASSERT_TRUE(store_->insertCard(card).ok()); }
 
     std::unique_ptr<DatabaseFiles> files_;
     std::unique_ptr<CardStore> store_;
@@ -170,45 +178,88 @@ TEST(DatabaseConnectionText, IsBuiltKeywordByKeyword) {
     for (const auto& c : cases) EXPECT_EQ(DatabaseConnection::ConnectionText(c.path, c.password), c.expected);
 }
 
-TEST_P(CardStoreTest, AFailedOpenKeepsTheOpenConnection) {
+TEST_P(CardStoreTest, AFailedOpenSaysWhyAndKeepsTheOpenConnection) {
     insert(Card("游戏", "abc"));
-    EXPECT_FALSE(store_->open(path(), "wrong"));
-    EXPECT_FALSE(store_->open(path(), ""));
-    for (const auto& unopenable : files_->unopenable()) EXPECT_FALSE(store_->open(unopenable, kPassword)) << unopenable;
+    for (const char* wrong : {"wrong", ""}) {
+        EXPECT_EQ(store_->open(path(1), wrong).code(), base::StatusCode::PermissionDenied) << wrong;
+    }
+    for (const auto& unopenable : files_->unopenable()) {
+        const base::Status opened = store_->open(unopenable, kPassword);
+        EXPECT_FALSE(opened.ok()) << unopenable;
+        EXPECT_FALSE(opened.message().empty()) << unopenable;
+    }
     EXPECT_TRUE(store_->isOpen());
-    EXPECT_EQ(Accounts(store_->loadAllCards()), Texts{"abc"});
-    EXPECT_TRUE(store_->insertCard(Card("游戏", "def")));
+    EXPECT_EQ(Accounts(Value(store_->loadAllCards())), Texts{"abc"});
+    EXPECT_TRUE(store_->insertCard(Card("游戏", "def")).ok());
 
     // A successful open replaces the connection.
-    ASSERT_TRUE(store_->open(path(1), kPassword));
-    EXPECT_TRUE(store_->loadAllCards().empty());
+    ASSERT_TRUE(store_->open(path(1), kPassword).ok());
+    EXPECT_TRUE(Value(store_->loadAllCards()).empty());
 }
 
-TEST_P(CardStoreTest, AClosedStoreReadsNothingAndWritesNothing) {
+TEST_P(CardStoreTest, AClosedStoreFailsEveryReadAndWrite) {
     insert(Card("游戏", "abc"));
-    ASSERT_TRUE(store_->insertType("游戏"));
+    ASSERT_TRUE(store_->insertType("游戏").ok());
     store_->close();
     store_->close();
     EXPECT_FALSE(store_->isOpen());
-    EXPECT_TRUE(store_->loadAllCards().empty());
-    EXPECT_TRUE(store_->loadCardSummaries().empty());
-    EXPECT_TRUE(store_->findCardsByAccount("abc").empty());
-    EXPECT_TRUE(store_->searchCards(SearchColumn::Account, "a").empty());
-    EXPECT_TRUE(store_->loadTypes().empty());
-    EXPECT_FALSE(store_->typeExists("游戏"));
-    EXPECT_FALSE(store_->insertCard(Card("游戏", "x")));
-    EXPECT_FALSE(store_->updateCard("abc", Card("游戏", "x")));
-    EXPECT_FALSE(store_->deleteCard(1));
-    EXPECT_FALSE(store_->insertType("x"));
-    EXPECT_FALSE(store_->deleteType("游戏"));
-    EXPECT_FALSE(store_->open(path(), "wrong"));
+    const std::vector<base::Status> failures = {
+        store_->loadAllCards().status(),
+        store_->loadCardSummaries().status(),
+        store_->findCardsByAccount("abc").status(),
+        store_->searchCards(SearchColumn::Account, "a").status(),
+        store_->loadTypes().status(),
+        store_->typeExists("游戏").status(),
+        store_->insertCard(Card("游戏", "x")),
+        store_->updateCard("abc", Card("游戏", "x")),
+        store_->deleteCard(1),
+        store_->insertType("x"),
+        store_->deleteType("游戏"),
+        store_->beginTransaction(),
+    };
+    for (const base::Status& failure : failures) EXPECT_EQ(failure.message(), "the card database is not open");
+    EXPECT_FALSE(store_->open(path(), "wrong").ok());
     EXPECT_FALSE(store_->isOpen());
+}
+
+TEST_P(CardStoreTest, ATransactionKeepsAllItsWritesOrNone) {
+    insert(Card("网游", "before"));
+    ASSERT_TRUE(store_->beginTransaction().ok());
+    ASSERT_TRUE(store_->insertType("网游").ok());
+    ASSERT_TRUE(store_->insertCard(Card("网游", "one")).ok());
+    EXPECT_EQ(Accounts(Value(store_->findCardsByAccount("ONE"))), Texts{"one"});  // seen inside
+    store_->abandonTransaction();
+    EXPECT_EQ(Accounts(Value(store_->loadAllCards())), Texts{"before"});
+    EXPECT_TRUE(Value(store_->loadTypes()).empty());
+
+    // A refused write part-way drops the writes before it.
+    ASSERT_TRUE(store_->beginTransaction().ok());
+    ASSERT_TRUE(store_->insertCard(Card("网游", "two")).ok());
+    EXPECT_FALSE(store_->insertCard(Card("网游", "long", std::string(256, '7'))).ok());
+    store_->abandonTransaction();
+    EXPECT_EQ(Accounts(Value(store_->loadAllCards())), Texts{"before"});
+
+    ASSERT_TRUE(store_->beginTransaction().ok());
+    EXPECT_FALSE(store_->beginTransaction().ok());
+    ASSERT_TRUE(store_->insertCard(Card("网游", "three")).ok());
+    ASSERT_TRUE(store_->insertType("网游").ok());
+    ASSERT_TRUE(store_->commitTransaction().ok());
+    EXPECT_FALSE(store_->commitTransaction().ok());
+    EXPECT_EQ(Accounts(Value(store_->loadAllCards())), (Texts{"before", "three"}));
+    EXPECT_EQ(Value(store_->loadTypes()), Texts{"网游"});
+
+    // Closing drops a transaction that was not committed.
+    ASSERT_TRUE(store_->beginTransaction().ok());
+    ASSERT_TRUE(store_->insertCard(Card("网游", "four")).ok());
+    store_->close();
+    ASSERT_TRUE(store_->open(path(), kPassword).ok());
+    EXPECT_EQ(Accounts(Value(store_->loadAllCards())), (Texts{"before", "three"}));
 }
 
 TEST_P(CardStoreTest, AnEmptyDatabaseGivesEmptyLists) {
-    EXPECT_TRUE(store_->loadAllCards().empty());
-    EXPECT_TRUE(store_->loadTypes().empty());
-    EXPECT_TRUE(store_->searchCards(SearchColumn::Type, "%").empty());
+    EXPECT_TRUE(Value(store_->loadAllCards()).empty());
+    EXPECT_TRUE(Value(store_->loadTypes()).empty());
+    EXPECT_TRUE(Value(store_->searchCards(SearchColumn::Type, "%")).empty());
 }
 
 TEST_P(CardStoreTest, CardsComeBackAsStoredInStoreOrder) {
@@ -217,7 +268,7 @@ TEST_P(CardStoreTest, CardsComeBackAsStoredInStoreOrder) {
     const SecurityCard second = Card("", "b");
     insert(first);
     insert(second);
-    const auto cards = store_->loadAllCards();
+    const auto cards = Value(store_->loadAllCards());
     ASSERT_EQ(cards.size(), 2u);
     first.id = 1;
     EXPECT_EQ(cards[0], first);
@@ -231,46 +282,46 @@ TEST_P(CardStoreTest, SummariesShowTheFullCardsInTheSameOrder) {
     insert(long_grid);
     insert(Card("银行", "gone"));
     insert(Card("", "ＡＢＣ"));
-    ASSERT_TRUE(store_->deleteCard(2));
+    ASSERT_TRUE(store_->deleteCard(2).ok());
     insert(Card("网游", "last"));
     std::vector<CardSummary> expected;
-    for (const SecurityCard& card : store_->loadAllCards()) expected.push_back({card.id.value(), card.type, card.account});
+    for (const SecurityCard& card : Value(store_->loadAllCards())) expected.push_back({card.id.value(), card.type, card.account});
     ASSERT_EQ(expected.size(), 3u);
-    EXPECT_EQ(store_->loadCardSummaries(), expected);
+    EXPECT_EQ(Value(store_->loadCardSummaries()), expected);
 }
 
 TEST_P(CardStoreTest, AccountsAndTypesMatchWithoutRegardToCase) {
     insert(Card("网游", "ABC"));
     insert(Card("网游", "abcd"));
     insert(Card("网游", "ａｂｃ"));
-    EXPECT_EQ(Accounts(store_->findCardsByAccount("abc")), (Texts{"ABC", "ａｂｃ"}));
-    EXPECT_TRUE(store_->findCardsByAccount("ab").empty());
-    ASSERT_TRUE(store_->insertType("Game"));
-    EXPECT_TRUE(store_->typeExists("GAME"));
-    EXPECT_FALSE(store_->typeExists("Gam"));
+    EXPECT_EQ(Accounts(Value(store_->findCardsByAccount("abc"))), (Texts{"ABC", "ａｂｃ"}));
+    EXPECT_TRUE(Value(store_->findCardsByAccount("ab")).empty());
+    ASSERT_TRUE(store_->insertType("Game").ok());
+    EXPECT_TRUE(Value(store_->typeExists("GAME")));
+    EXPECT_FALSE(Value(store_->typeExists("Gam")));
 }
 
 TEST_P(CardStoreTest, UpdateChangesEveryCardOfTheLoadedAccount) {
     insert(Card("网游", "shared", "01"));
     insert(Card("网游", "other", "02"));
     insert(Card("网游", "SHARED", "03"));
-    ASSERT_TRUE(store_->updateCard("shared", Card("新类型", "renamed", "99")));
-    const auto cards = store_->loadAllCards();
+    ASSERT_TRUE(store_->updateCard("shared", Card("新类型", "renamed", "99")).ok());
+    const auto cards = Value(store_->loadAllCards());
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(Accounts(cards), (Texts{"renamed", "other", "renamed"}));
     EXPECT_EQ(cards[0].serial, "99");
     EXPECT_EQ(cards[2].type, "新类型");
     EXPECT_EQ(cards[2].id, 3);  // the identity stays
-    EXPECT_TRUE(store_->findCardsByAccount("shared").empty());
-    EXPECT_EQ(store_->findCardsByAccount("renamed").size(), 2u);
+    EXPECT_TRUE(Value(store_->findCardsByAccount("shared")).empty());
+    EXPECT_EQ(Value(store_->findCardsByAccount("renamed")).size(), 2u);
     // An account that no longer exists changes nothing, and that is no failure.
-    EXPECT_TRUE(store_->updateCard("shared", Card("x", "y")));
-    EXPECT_EQ(store_->loadAllCards(), cards);
+    EXPECT_TRUE(store_->updateCard("shared", Card("x", "y")).ok());
+    EXPECT_EQ(Value(store_->loadAllCards()), cards);
 }
 
 TEST_P(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
     insert(Card("网游", "abc"));
-    const auto before = store_->loadAllCards();
+    const auto before = Value(store_->loadAllCards());
     std::string chinese_255;
     for (int i = 0; i < 255; ++i) chinese_255 += "卡";
     const SecurityCard too_long[] = {
@@ -279,27 +330,27 @@ TEST_P(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
         Card(std::string(300, 't'), "new"),
     };
     for (const auto& card : too_long) {
-        EXPECT_FALSE(store_->insertCard(card));
-        EXPECT_FALSE(store_->updateCard("abc", card));
+        EXPECT_FALSE(store_->insertCard(card).ok());
+        EXPECT_FALSE(store_->updateCard("abc", card).ok());
     }
-    EXPECT_EQ(store_->loadAllCards(), before);
-    EXPECT_FALSE(store_->insertType(std::string(256, 't')));
-    EXPECT_TRUE(store_->loadTypes().empty());
+    EXPECT_EQ(Value(store_->loadAllCards()), before);
+    EXPECT_FALSE(store_->insertType(std::string(256, 't')).ok());
+    EXPECT_TRUE(Value(store_->loadTypes()).empty());
     // 255 characters, 510 bytes, fit.
-    EXPECT_TRUE(store_->insertCard(Card("网游", chinese_255)));
+    EXPECT_TRUE(store_->insertCard(Card("网游", chinese_255)).ok());
 }
 
 TEST_P(CardStoreTest, ApostrophesAreOrdinaryCharacters) {
     insert(Card("it's", "O'Brien"));
     insert(Card("plain", "x' OR '1'='1"));
-    EXPECT_EQ(Accounts(store_->findCardsByAccount("o'brien")), Texts{"O'Brien"});
-    EXPECT_EQ(Accounts(store_->searchCards(SearchColumn::Type, "'")), Texts{"O'Brien"});
-    EXPECT_EQ(Accounts(store_->searchCards(SearchColumn::Account, "' OR '")), Texts{"x' OR '1'='1"});
-    EXPECT_TRUE(store_->findCardsByAccount("' OR '1'='1").empty());
-    ASSERT_TRUE(store_->insertType("it's"));
-    EXPECT_TRUE(store_->typeExists("IT'S"));
-    ASSERT_TRUE(store_->deleteType("it's"));
-    EXPECT_TRUE(store_->loadTypes().empty());
+    EXPECT_EQ(Accounts(Value(store_->findCardsByAccount("o'brien"))), Texts{"O'Brien"});
+    EXPECT_EQ(Accounts(Value(store_->searchCards(SearchColumn::Type, "'"))), Texts{"O'Brien"});
+    EXPECT_EQ(Accounts(Value(store_->searchCards(SearchColumn::Account, "' OR '"))), Texts{"x' OR '1'='1"});
+    EXPECT_TRUE(Value(store_->findCardsByAccount("' OR '1'='1")).empty());
+    ASSERT_TRUE(store_->insertType("it's").ok());
+    EXPECT_TRUE(Value(store_->typeExists("IT'S")));
+    ASSERT_TRUE(store_->deleteType("it's").ok());
+    EXPECT_TRUE(Value(store_->loadTypes()).empty());
 }
 
 TEST_P(CardStoreTest, SearchKeywordsActAsPatterns) {
@@ -315,7 +366,7 @@ TEST_P(CardStoreTest, SearchKeywordsActAsPatterns) {
         const std::vector<jet::Parameter> null_row{std::string("3132")};
         ASSERT_TRUE(jet::ExecuteStatement(*direct.value(), "INSERT INTO mb_data (mb_sn) VALUES (?)", null_row).ok());
     }
-    ASSERT_TRUE(store_->open(path(), kPassword));
+    ASSERT_TRUE(store_->open(path(), kPassword).ok());
 
     const struct {
         SearchColumn column;
@@ -333,33 +384,89 @@ TEST_P(CardStoreTest, SearchKeywordsActAsPatterns) {
         {SearchColumn::Type, "游", {"Alpha", "", "50%off"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Accounts(store_->searchCards(c.column, c.keyword)), c.accounts) << c.keyword;
+        EXPECT_EQ(Accounts(Value(store_->searchCards(c.column, c.keyword))), c.accounts) << c.keyword;
     }
 }
 
 TEST_P(CardStoreTest, DeletingACardByItsId) {
     insert(Card("网游", "a"));
     insert(Card("网游", "b"));
-    EXPECT_TRUE(store_->deleteCard(99));
-    EXPECT_TRUE(store_->deleteCard(-1));
-    EXPECT_EQ(Accounts(store_->loadAllCards()), (Texts{"a", "b"}));
-    EXPECT_TRUE(store_->deleteCard(1));
-    EXPECT_EQ(Accounts(store_->loadAllCards()), Texts{"b"});
+    EXPECT_TRUE(store_->deleteCard(99).ok());
+    EXPECT_TRUE(store_->deleteCard(-1).ok());
+    EXPECT_EQ(Accounts(Value(store_->loadAllCards())), (Texts{"a", "b"}));
+    EXPECT_TRUE(store_->deleteCard(1).ok());
+    EXPECT_EQ(Accounts(Value(store_->loadAllCards())), Texts{"b"});
     insert(Card("网游", "c"));
-    EXPECT_EQ(store_->loadAllCards().back().id, 3);  // numbers are never reused
+    EXPECT_EQ(Value(store_->loadAllCards()).back().id, 3);  // numbers are never reused
 }
 
 TEST_P(CardStoreTest, DeletingATypeLeavesItsCards) {
-    for (const char* type : {"网游", "银行", "WANGYOU"}) ASSERT_TRUE(store_->insertType(type));
+    for (const char* type : {"网游", "银行", "WANGYOU"}) ASSERT_TRUE(store_->insertType(type).ok());
     insert(Card("网游", "a"));
-    EXPECT_EQ(store_->loadTypes(), (Texts{"网游", "银行", "WANGYOU"}));
-    ASSERT_TRUE(store_->deleteType("wangyou"));
-    ASSERT_TRUE(store_->deleteType("网游"));
-    EXPECT_TRUE(store_->deleteType("unknown"));
-    EXPECT_EQ(store_->loadTypes(), Texts{"银行"});
-    const auto cards = store_->loadAllCards();
+    EXPECT_EQ(Value(store_->loadTypes()), (Texts{"网游", "银行", "WANGYOU"}));
+    ASSERT_TRUE(store_->deleteType("wangyou").ok());
+    ASSERT_TRUE(store_->deleteType("网游").ok());
+    EXPECT_TRUE(store_->deleteType("unknown").ok());
+    EXPECT_EQ(Value(store_->loadTypes()), Texts{"银行"});
+    const auto cards = Value(store_->loadAllCards());
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].type, "网游");
+}
+
+// Beside the program: a reader opens while it writes; a second writer is told why not.
+TEST(CardStoreBesideAWriter, ReadsWhatWasCommittedAndASecondWriterIsBusy) {
+    DiskFiles files;
+    CardStore program, reader, writer;
+    ASSERT_TRUE(program.open(files.path(0), kPassword).ok());
+    ASSERT_TRUE(program.insertCard(Card("网游", "a")).ok());
+    EXPECT_EQ(writer.open(files.path(0), kPassword).code(), base::StatusCode::Busy);
+    ASSERT_TRUE(reader.open(files.path(0), kPassword, AccessMode::ReadOnly).ok());
+    EXPECT_EQ(Accounts(Value(reader.loadAllCards())), Texts{"a"});
+    reader.close();
+    EXPECT_TRUE(program.insertCard(Card("网游", "b")).ok());
+}
+
+// Files that open but whose cards cannot be read: the read fails with the reason.
+TEST(CardStoreOnDamagedFiles, AFailedReadIsNeverAnEmptyList) {
+    const auto good = jet::BuildTemplate(u"secret");
+    ASSERT_TRUE(good.ok());
+    DiskFiles files;
+    {
+        CardStore store;
+        ASSERT_TRUE(store.open(files.path(0), kPassword).ok());
+        ASSERT_TRUE(store.insertCard(Card("网游", "a")).ok());
+    }
+    std::ifstream in(files.path(0), std::ios::binary);
+    const jet::Bytes filled((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto zeroed = jet::testing::WithTablePagesZeroed(filled, u"secret", "mb_data");
+    ASSERT_TRUE(zeroed.ok()) << zeroed.status().message();
+    const auto no_card_tables = jet::BuildTemplate(u"secret", {.card_tables = false});
+    ASSERT_TRUE(no_card_tables.ok());
+    const struct {
+        const char* what;
+        const jet::Bytes& bytes;
+        base::StatusCode code;
+    } cases[] = {
+        {"card table zeroed", zeroed.value(), base::StatusCode::Corrupt},
+        {"no card tables", no_card_tables.value(), base::StatusCode::NotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = files.path(1);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        CardStore store;
+        ASSERT_TRUE(store.open(path, kPassword, AccessMode::ReadOnly).ok());
+        const auto cards = store.loadAllCards();
+        EXPECT_EQ(cards.status().code(), c.code) << cards.status().message();
+        EXPECT_FALSE(store.loadCardSummaries().ok());
+        EXPECT_FALSE(store.findCardsByAccount("a").ok());
+    }
+    // The second file is sound again for the check at the end.
+    std::ofstream out(files.path(1), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(good->data()), static_cast<std::streamsize>(good->size()));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "store/failure_text.h"
+
 namespace store {
 namespace {
 
@@ -12,6 +14,7 @@ constexpr std::string_view kNoSerial = "请输入密保序列号！";
 constexpr std::string_view kNoContent = "请输入密保卡内容。(请按格式添加您的密保卡内容)";
 constexpr std::string_view kAccountExistsBefore = "帐号/标题： [";
 constexpr std::string_view kAccountExistsAfter = "]已经存在！";
+constexpr std::string_view kAccountCheckFailed = "无法读取密保卡数据库，帐号/标题未能检查！";
 
 CardValidation Failed(std::string_view message, EditorField focus, bool clear_field = false) {
     return {false, std::string(message), focus, clear_field};
@@ -34,7 +37,11 @@ CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mo
     const auto is_other_card = [&](const SecurityCard& stored) {
         return mode == CardEditorMode::Add || stored.id != edited_card_id;
     };
-    const std::vector<SecurityCard> holders = store.findCardsByAccount(input.account);
+    const auto found = store.findCardsByAccount(input.account);
+    if (!found.ok()) {
+        return Failed(WithReason(kAccountCheckFailed, found.status()), EditorField::None);
+    }
+    const std::vector<SecurityCard>& holders = found.value();
     if (std::any_of(holders.begin(), holders.end(), is_other_card)) {
         return Failed(std::string(kAccountExistsBefore) + input.account + std::string(kAccountExistsAfter),
                       EditorField::None);

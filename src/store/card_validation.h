@@ -46,6 +46,7 @@ inline constexpr std::string_view kSerialPrompt = "请输入密保卡的序列�
 // the store's comparison, so letter case does not make an account new); in edit mode
 // the card being edited, `edited_card_id`, may keep its own account. Updates find the
 // card by its account, so a second card with it would be overwritten by the next edit.
+// A store that cannot be read fails the check with the reason on a second line.
 [[nodiscard]] CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store,
                                                std::optional<std::int32_t> edited_card_id = std::nullopt);
 

@@ -12,14 +12,14 @@ class CardValidationTest : public ::testing::Test {
 protected:
     CardValidationTest()
         : store_([this](std::string_view text) {
-              return jet::DriverConnect(text, [this](const std::string&, const std::string&) { return file_.connect(); });
+              return jet::DriverConnect(text, [this](const std::string&, const std::string&, jet::Access) { return file_.connect(); });
           }) {
         jet::testing::AddCardTables(file_);
     }
 
     void SetUp() override {
-        ASSERT_TRUE(store_.open("cards.mdb", ""));
-        ASSERT_TRUE(store_.insertCard({std::nullopt, "网游", "ABC", "x", "横向字母", "y", "A"}));
+        ASSERT_TRUE(store_.open("cards.mdb", "").ok());
+        ASSERT_TRUE(store_.insertCard({std::nullopt, "网游", "ABC", "x", "横向字母", "y", "A"}).ok());
     }
 
     jet::testing::MemDatabase file_;
@@ -56,8 +56,8 @@ TEST_F(CardValidationTest, StopsAtTheFirstFailingCheckInTheEditorsOrder) {
 }
 
 TEST_F(CardValidationTest, EditModeRefusesOnlyAnotherCardsAccount) {
-    ASSERT_TRUE(store_.insertCard({std::nullopt, "网游", "XYZ", "x", "横向字母", "y", "A"}));
-    const std::int32_t edited = *store_.findCardsByAccount("ABC").front().id;
+    ASSERT_TRUE(store_.insertCard({std::nullopt, "网游", "XYZ", "x", "横向字母", "y", "A"}).ok());
+    const std::int32_t edited = *store_.findCardsByAccount("ABC").value().front().id;
     const struct {
         std::string account;
         bool ok;
@@ -70,6 +70,13 @@ TEST_F(CardValidationTest, EditModeRefusesOnlyAnotherCardsAccount) {
             EXPECT_EQ(result.focus, EditorField::None);
         }
     }
+}
+
+TEST_F(CardValidationTest, AStoreThatCannotBeReadIsNoNewAccount) {
+    store_.close();
+    const CardValidation result = ValidateCardInput({"网游", "new", "1", "1"}, CardEditorMode::Add, store_);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "无法读取密保卡数据库，帐号/标题未能检查！\r\nthe card database is not open");
 }
 
 TEST_F(CardValidationTest, UntrimmedTextsPass) {

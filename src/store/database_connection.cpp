@@ -17,6 +17,8 @@ std::optional<std::size_t> LastBackslash(std::string_view path) {
     return last;
 }
 
+base::Status Closed() { return base::Status::InvalidArgument("the card database is not open"); }
+
 }  // namespace
 
 DatabaseConnection::DatabaseConnection()
@@ -24,37 +26,64 @@ DatabaseConnection::DatabaseConnection()
 
 DatabaseConnection::DatabaseConnection(Connector connector) : connector_(std::move(connector)) {}
 
-std::string DatabaseConnection::ConnectionText(std::string_view path, std::string_view password) {
+std::string DatabaseConnection::ConnectionText(std::string_view path, std::string_view password, AccessMode mode) {
     std::string text = "DBQ=" + jet::ConnectionValue(path) + ";";
     if (const auto folder_end = LastBackslash(path)) {
         text += "DefaultDir=" + jet::ConnectionValue(path.substr(0, *folder_end)) + ";";
     }
     text += "Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;";
     if (!password.empty()) text += "PWD=" + jet::ConnectionValue(password) + ";";
+    if (mode == AccessMode::ReadOnly) text += "ReadOnly=1;";
     return text;
 }
 
-bool DatabaseConnection::open(std::string_view path, std::string_view password) {
-    auto connected = connector_(ConnectionText(path, password));
-    if (!connected.ok()) return false;
+base::Status DatabaseConnection::open(std::string_view path, std::string_view password, AccessMode mode) {
+    auto connected = connector_(ConnectionText(path, password, mode));
+    if (!connected.ok()) return connected.status();
+    transaction_.reset();
     database_ = std::move(connected).value();
-    return true;
+    return base::Status::Ok();
 }
 
-void DatabaseConnection::close() { database_.reset(); }
+void DatabaseConnection::close() {
+    transaction_.reset();
+    database_.reset();
+}
 
 bool DatabaseConnection::isOpen() const { return database_ != nullptr; }
 
-std::optional<ResultSet> DatabaseConnection::query(std::string_view statement,
-                                                   const std::vector<jet::Parameter>& parameters) {
-    if (!database_) return std::nullopt;
-    auto result = jet::ExecuteStatement(*database_, statement, parameters);
-    if (!result.ok()) return std::nullopt;
+jet::DatabaseAccess* DatabaseConnection::target() {
+    if (transaction_) return transaction_.get();
+    return database_.get();
+}
+
+base::Result<ResultSet> DatabaseConnection::query(std::string_view statement,
+                                                  const std::vector<jet::Parameter>& parameters) {
+    if (!database_) return Closed();
+    auto result = jet::ExecuteStatement(*target(), statement, parameters);
+    if (!result.ok()) return result.status();
     return ResultSet(std::move(result).value());
 }
 
-bool DatabaseConnection::execute(std::string_view statement, const std::vector<jet::Parameter>& parameters) {
-    return database_ && jet::ExecuteStatement(*database_, statement, parameters).ok();
+base::Status DatabaseConnection::execute(std::string_view statement, const std::vector<jet::Parameter>& parameters) {
+    if (!database_) return Closed();
+    return jet::ExecuteStatement(*target(), statement, parameters).status();
 }
+
+base::Status DatabaseConnection::beginTransaction() {
+    if (!database_) return Closed();
+    if (transaction_) return base::Status::InvalidArgument("a transaction is already running");
+    transaction_ = std::make_unique<jet::Transaction>(*database_);
+    return base::Status::Ok();
+}
+
+base::Status DatabaseConnection::commitTransaction() {
+    if (!transaction_) return base::Status::InvalidArgument("no transaction is running");
+    base::Status committed = transaction_->commit();
+    transaction_.reset();
+    return committed;
+}
+
+void DatabaseConnection::abandonTransaction() { transaction_.reset(); }
 
 }  // namespace store

@@ -2,7 +2,9 @@
 // driver-style connection text from the file path and password and connects without
 // ever prompting; a failed open leaves a connection that was open as it was. query()
 // and execute() run one statement with bound values (texts in code page 936 bytes,
-// integers) and report failure as no result or false.
+// integers). Every failure carries the engine's Status, so callers can say why.
+// Between beginTransaction() and commitTransaction() the statements run as one: a
+// failure, abandonTransaction() or close() drops them all.
 #pragma once
 
 #include <functional>
@@ -15,9 +17,13 @@
 #include "base/status.h"
 #include "jet/statement_executor.h"
 #include "jet/table_access.h"
+#include "jet/transaction.h"
 #include "store/result_set.h"
 
 namespace store {
+
+// Reading beside another program that writes the file, or reading and writing.
+enum class AccessMode { ReadWrite, ReadOnly };
 
 class DatabaseConnection {
 public:
@@ -30,21 +36,34 @@ public:
 
     // "DBQ=<path>;DefaultDir=<folder of path>;Driver={Microsoft Access Driver (*.mdb)};
     // FIL=MS Access;PWD=<password>;", without DefaultDir when the path has no
-    // backslash and without PWD when the password is empty.
-    static std::string ConnectionText(std::string_view path, std::string_view password);
+    // backslash and without PWD when the password is empty; "ReadOnly=1;" at the end
+    // for reading.
+    static std::string ConnectionText(std::string_view path, std::string_view password,
+                                      AccessMode mode = AccessMode::ReadWrite);
 
-    [[nodiscard]] bool open(std::string_view path, std::string_view password);
+    [[nodiscard]] base::Status open(std::string_view path, std::string_view password,
+                                    AccessMode mode = AccessMode::ReadWrite);
     void close();
     bool isOpen() const;
 
-    // None when the connection is closed or the statement fails.
-    std::optional<ResultSet> query(std::string_view statement, const std::vector<jet::Parameter>& parameters);
-    // True when the statement ran, whatever number of rows it changed.
-    [[nodiscard]] bool execute(std::string_view statement, const std::vector<jet::Parameter>& parameters);
+    // Fails when the connection is closed or the statement fails.
+    [[nodiscard]] base::Result<ResultSet> query(std::string_view statement,
+                                                const std::vector<jet::Parameter>& parameters);
+    // Succeeds when the statement ran, whatever number of rows it changed.
+    [[nodiscard]] base::Status execute(std::string_view statement, const std::vector<jet::Parameter>& parameters);
+
+    [[nodiscard]] base::Status beginTransaction();
+    [[nodiscard]] base::Status commitTransaction();
+    void abandonTransaction();
 
 private:
+    // The connection, or the transaction that stands in for it.
+    jet::DatabaseAccess* target();
+
     Connector connector_;
     std::unique_ptr<jet::DatabaseAccess> database_;
+    // After database_: it is dropped first.
+    std::unique_ptr<jet::Transaction> transaction_;
 };
 
 }  // namespace store

@@ -15,8 +15,10 @@ namespace {
 
 HWND CardList(HWND main_window) { return ::GetDlgItem(main_window, ui::main_controls::超级列表框1.id); }
 
-bool OpenStore(store::CardStore& cards, const std::string& path) {
-    return cards.open(path, build_settings::kDatabasePassword);
+// Readers open beside the running program; writers only when it has closed the file.
+bool OpenStore(store::CardStore& cards, const std::string& path,
+               store::AccessMode mode = store::AccessMode::ReadWrite) {
+    return cards.open(path, build_settings::kDatabasePassword, mode).ok();
 }
 
 HWND WaitForWindowOfClass(const Program& program, const wchar_t* class_name, std::chrono::milliseconds timeout) {
@@ -51,26 +53,28 @@ bool CardFile::setOrientation(const std::string& account, const std::string& ori
     store::CardStore cards;
     if (!OpenStore(cards, path_)) return false;
     auto found = cards.findCardsByAccount(account);
-    if (found.empty()) return false;
-    found[0].orientation = orientation;
-    return cards.updateCard(account, found[0]);
+    if (!found.ok() || found->empty()) return false;
+    found->at(0).orientation = orientation;
+    return cards.updateCard(account, found->at(0)).ok();
 }
 
 bool CardFile::addType(const std::string& type) {
     store::CardStore cards;
-    return OpenStore(cards, path_) && cards.insertType(type);
+    return OpenStore(cards, path_) && cards.insertType(type).ok();
 }
 
 std::vector<store::SecurityCard> CardFile::cards() const {
     store::CardStore cards;
-    if (!OpenStore(cards, path_)) return {};
-    return cards.loadAllCards();
+    if (!OpenStore(cards, path_, store::AccessMode::ReadOnly)) return {};
+    auto loaded = cards.loadAllCards();
+    return loaded.ok() ? std::move(loaded).value() : std::vector<store::SecurityCard>{};
 }
 
 std::vector<std::string> CardFile::types() const {
     store::CardStore cards;
-    if (!OpenStore(cards, path_)) return {};
-    return cards.loadTypes();
+    if (!OpenStore(cards, path_, store::AccessMode::ReadOnly)) return {};
+    auto loaded = cards.loadTypes();
+    return loaded.ok() ? std::move(loaded).value() : std::vector<std::string>{};
 }
 
 std::vector<std::vector<std::wstring>> CardListRows(HWND main_window) { return ListViewRows(CardList(main_window), 3); }

@@ -10,6 +10,7 @@ namespace uitest {
 namespace {
 
 const std::wstring kDatabaseFailed = Wide("数据库加载失败！");
+const std::wstring kNotACardDatabase = Wide("数据库加载失败！\r\n数据库文件已损坏，或不是密保卡数据库。\r\n");
 const std::wstring kDefaultTitle = Wide("信息：");
 const std::wstring kHotkeyConflictTitle = Wide("热键冲突，被其他程序占用！");
 const std::wstring kToggleHotkeyFailed = Wide("热键Ctrl+F12注册失败！");
@@ -26,10 +27,10 @@ bool WaitForStartup(const Program& program) {
 }
 
 // Past the database step, or the reason why not; tests of later steps need it.
-#define SKIP_UNLESS_DATABASE_OPENS(program)                                                        \
-    do {                                                                                           \
-        if (auto box = (program).waitForMessageBox(1s); box && box->text == kDatabaseFailed)       \
-            GTEST_SKIP() << "the card database cannot be opened yet";                               \
+#define SKIP_UNLESS_DATABASE_OPENS(program)                                                          \
+    do {                                                                                             \
+        if (auto box = (program).waitForMessageBox(1s); box && box->text.starts_with(kDatabaseFailed)) \
+            GTEST_SKIP() << "the card database cannot be opened yet";                                 \
     } while (false)
 
 class Startup : public ::testing::Test {
@@ -46,7 +47,9 @@ TEST_F(Startup, ADatabaseThatCannotBeOpenedIsReportedAndTheProgramEndsWithZero) 
     Program program(run);
     auto box = program.waitForMessageBox();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, kDatabaseFailed);
+    // The first line as it always was, then the kind of failure and the engine's reason.
+    EXPECT_TRUE(box->text.starts_with(kNotACardDatabase)) << Utf8FromWide(box->text);
+    EXPECT_GT(box->text.size(), kNotACardDatabase.size());
     EXPECT_EQ(box->title, kDefaultTitle);
     EXPECT_EQ(box->icon, MessageBoxInfo::Icon::Error);
     EXPECT_EQ(box->buttons, std::vector<int>{IDOK});

@@ -86,13 +86,13 @@ class CardEditorWindowTest : public ::testing::Test {
 protected:
     CardEditorWindowTest()
         : store([this](std::string_view text) {
-              return jet::DriverConnect(text, [this](const std::string&, const std::string&) { return file.connect(); });
+              return jet::DriverConnect(text, [this](const std::string&, const std::string&, jet::Access) { return file.connect(); });
           }) {
         jet::testing::AddCardTables(file);
     }
 
     void SetUp() override {
-        ASSERT_TRUE(store.open("cards.mdb", ""));
+        ASSERT_TRUE(store.open("cards.mdb", "").ok());
         ASSERT_TRUE(owner.create({L"EditorTestOwner", "owner", WS_OVERLAPPEDWINDOW, 0, 500, 500}));
         ::ShowWindow(owner.hwnd(), SW_SHOW);
     }
@@ -145,7 +145,7 @@ TEST_F(CardEditorWindowTest, EveryControlIsAtItsDesignedPlaceWithItsStartText) {
     EXPECT_FALSE(owner_enabled);
     EXPECT_TRUE(::IsWindowEnabled(owner.hwnd()));
     EXPECT_EQ(reloads, 0);
-    EXPECT_TRUE(store.loadAllCards().empty());
+    EXPECT_TRUE(store.loadAllCards().value().empty());
 
     ASSERT_EQ(found.size(), std::size(kExpectedLayout));
     EXPECT_EQ(child_count, static_cast<int>(std::size(kExpectedLayout)));

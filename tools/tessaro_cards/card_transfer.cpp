@@ -18,6 +18,8 @@ enum Column { kKind, kType, kAccount, kSerial, kOrientation, kLetters, kGrid };
 constexpr std::string_view kKindType = "type";
 constexpr std::string_view kKindCard = "card";
 constexpr std::string_view kEmptyType = "不能创建空类型！";
+constexpr std::string_view kTypeNotCreated = "新建类型失败！";
+constexpr std::string_view kCardNotAdded = "密保卡添加失败。";
 // Text columns hold 255 characters; the serial is stored scrambled, two per byte.
 constexpr std::size_t kMaxTextCharacters = 255;
 constexpr std::size_t kMaxSerialBytes = kMaxTextCharacters / 2;
@@ -101,12 +103,16 @@ void CheckRecord(const CsvRecord& csv, ImportPlan& plan) {
 
 }  // namespace
 
-std::string ExportCards(store::CardStore& store) {
+base::Result<std::string> ExportCards(store::CardStore& store) {
+    const auto types = store.loadTypes();
+    if (!types.ok()) return types.status();
+    const auto cards = store.loadAllCards();
+    if (!cards.ok()) return cards.status();
     std::string out = CsvLine({std::begin(kCsvHeader), std::end(kCsvHeader)});
-    for (const std::string& type : store.loadTypes()) {
+    for (const std::string& type : types.value()) {
         out += CsvLine({std::string(kKindType), Utf8(type), "", "", "", "", ""});
     }
-    for (const store::SecurityCard& card : store.loadAllCards()) {
+    for (const store::SecurityCard& card : cards.value()) {
         out += CsvLine({std::string(kKindCard), Utf8(card.type), Utf8(card.account),
                         Utf8(store::ContentScrambler::unscramble(card.serial)), Utf8(card.orientation),
                         Utf8(card.letters), Utf8(store::ContentScrambler::unscramble(card.content))});
@@ -134,18 +140,27 @@ ImportPlan ReadImportFile(std::string_view csv_text) {
 ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store, store::ContentScrambler& scrambler) {
     ImportReport report;
     if (!plan.problems.empty()) return report;
+    const auto fail = [&](const ImportRecord& record, std::string_view text, const base::Status& reason) {
+        report.failed = ImportProblem{record.line, std::string(text) + " " + reason.message()};
+        return report;
+    };
     for (const ImportRecord& record : plan.records) {
         if (record.kind == ImportRecord::Kind::Type) {
-            if (store.typeExists(record.type)) {
+            const auto exists = store.typeExists(record.type);
+            if (!exists.ok()) return fail(record, kTypeNotCreated, exists.status());
+            if (exists.value()) {
                 report.skipped.push_back({record.line, "type " + record.type + " already exists"});
-            } else if (store.insertType(record.type)) {
-                ++report.typesAdded;
-            } else {
-                report.failed.push_back({record.line, "新建类型失败！"});
+                continue;
             }
+            if (const base::Status inserted = store.insertType(record.type); !inserted.ok()) {
+                return fail(record, kTypeNotCreated, inserted);
+            }
+            ++report.typesAdded;
             continue;
         }
-        if (!store.findCardsByAccount(record.account).empty()) {
+        const auto holders = store.findCardsByAccount(record.account);
+        if (!holders.ok()) return fail(record, kCardNotAdded, holders.status());
+        if (!holders->empty()) {
             report.skipped.push_back({record.line, "account " + record.account + " already exists"});
             continue;
         }
@@ -153,11 +168,10 @@ ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store, store:
                                        record.account,      scrambler.scramble(record.serial),
                                        record.orientation,  scrambler.scramble(record.grid),
                                        record.letters};
-        if (store.insertCard(card)) {
-            ++report.cardsAdded;
-        } else {
-            report.failed.push_back({record.line, "密保卡添加失败。"});
+        if (const base::Status inserted = store.insertCard(card); !inserted.ok()) {
+            return fail(record, kCardNotAdded, inserted);
         }
+        ++report.cardsAdded;
     }
     return report;
 }

@@ -6,9 +6,12 @@
 // Serial and grid are written unscrambled; the grid keeps its "\r\n" row breaks inside
 // a quoted field. Reading a file checks every record before anything is written, so
 // that a file with a bad record changes nothing; writing never replaces a stored card.
+// The caller runs an import in one transaction, so that a write the database refuses
+// leaves nothing of the file behind either.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +23,8 @@ namespace cards {
 
 inline constexpr const char* kCsvHeader[] = {"kind", "type", "account", "serial", "orientation", "letters", "grid"};
 
-// The whole file, UTF-8.
-std::string ExportCards(store::CardStore& store);
+// The whole file, UTF-8; fails when the types or cards cannot all be read.
+base::Result<std::string> ExportCards(store::CardStore& store);
 
 // One record of an import, its texts in code page 936, serial and grid unscrambled.
 struct ImportRecord {
@@ -55,11 +58,13 @@ struct ImportReport {
     int typesAdded = 0;
     int cardsAdded = 0;
     std::vector<ImportProblem> skipped;  // already stored, left as they were
-    std::vector<ImportProblem> failed;   // refused by the database
+    // What the database refused or could not read, with its reason; the import stops there.
+    std::optional<ImportProblem> failed;
 };
 
 // Writes a plan without problems, in file order; an existing type or account is
-// skipped, an account earlier in the same file included.
+// skipped, an account earlier in the same file included. Stops at the first
+// failure; what was written before it is for the caller's transaction to drop.
 ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store, store::ContentScrambler& scrambler);
 
 }  // namespace cards

@@ -20,10 +20,10 @@ const std::string kHeader = "kind,type,account,serial,orientation,letters,grid\r
 struct MemStore {
     MemStore()
         : store([this](std::string_view text) {
-              return jet::DriverConnect(text, [this](const std::string&, const std::string&) { return file.connect(); });
+              return jet::DriverConnect(text, [this](const std::string&, const std::string&, jet::Access) { return file.connect(); });
           }) {
         jet::testing::AddCardTables(file);
-        EXPECT_TRUE(store.open("cards.mdb", ""));
+        EXPECT_TRUE(store.open("cards.mdb", "").ok());
     }
     jet::testing::MemDatabase file;
     store::CardStore store;
@@ -45,8 +45,8 @@ std::vector<std::string> Plain(const store::SecurityCard& card) {
 
 TEST(CardTransfer, ExportThenImportIntoAFreshDatabaseKeepsEveryByte) {
     MemStore source;
-    ASSERT_TRUE(source.store.insertType("网游"));
-    ASSERT_TRUE(source.store.insertType("a,\"b\""));
+    ASSERT_TRUE(source.store.insertType("网游").ok());
+    ASSERT_TRUE(source.store.insertType("a,\"b\"").ok());
     const std::vector<store::SecurityCard> cards = {
         EditorCard("网游", "主号", "123-456", "横向字母", "13-15-23-45-55-82\r\n99-15-21-16-45-33\r\n72-33-55-66-88-99\r\n31-54-1-45-8-32",
                    "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z"),
@@ -54,9 +54,9 @@ TEST(CardTransfer, ExportThenImportIntoAFreshDatabaseKeepsEveryByte) {
         // A type that has been deleted since; the card keeps its name.
         EditorCard("旧类型", "x", "9", "纵向字母", "-", "A"),
     };
-    for (const auto& card : cards) ASSERT_TRUE(source.store.insertCard(card));
+    for (const auto& card : cards) ASSERT_TRUE(source.store.insertCard(card).ok());
 
-    const std::string csv = ExportCards(source.store);
+    const std::string csv = ExportCards(source.store).value();
     ASSERT_TRUE(csv.starts_with(kHeader));
     EXPECT_NE(csv.find(U8(u8"card,网游,主号,123-456,横向字母,")), std::string::npos) << csv;
 
@@ -68,11 +68,11 @@ TEST(CardTransfer, ExportThenImportIntoAFreshDatabaseKeepsEveryByte) {
     EXPECT_EQ(report.typesAdded, 2);
     EXPECT_EQ(report.cardsAdded, 3);
     EXPECT_TRUE(report.skipped.empty());
-    EXPECT_EQ(target.store.loadTypes(), source.store.loadTypes());
-    const auto imported = target.store.loadAllCards();
+    EXPECT_EQ(target.store.loadTypes().value(), source.store.loadTypes().value());
+    const auto imported = target.store.loadAllCards().value();
     ASSERT_EQ(imported.size(), cards.size());
     for (std::size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(Plain(imported[i]), Plain(cards[i])) << i;
-    EXPECT_EQ(ExportCards(target.store), csv);
+    EXPECT_EQ(ExportCards(target.store).value(), csv);
 }
 
 TEST(CardTransfer, EveryBadRecordIsReportedWithItsLine) {
@@ -113,7 +113,7 @@ TEST(CardTransfer, EveryBadRecordIsReportedWithItsLine) {
     store::ContentScrambler scrambler;
     const ImportReport report = ApplyImport(plan, target.store, scrambler);
     EXPECT_EQ(report.cardsAdded, 0);
-    EXPECT_TRUE(target.store.loadAllCards().empty());
+    EXPECT_TRUE(target.store.loadAllCards().value().empty());
 }
 
 TEST(CardTransfer, AFileWithoutTheHeaderOrWithBrokenQuotingIsRefusedWhole) {
@@ -127,9 +127,9 @@ TEST(CardTransfer, AFileWithoutTheHeaderOrWithBrokenQuotingIsRefusedWhole) {
 
 TEST(CardTransfer, StoredTypesAndAccountsAreSkippedNeverOverwritten) {
     MemStore target;
-    ASSERT_TRUE(target.store.insertType("网游"));
+    ASSERT_TRUE(target.store.insertType("网游").ok());
     const store::SecurityCard stored = EditorCard("网游", "Main", "1", "横向字母", "1-2", "A,B");
-    ASSERT_TRUE(target.store.insertCard(stored));
+    ASSERT_TRUE(target.store.insertCard(stored).ok());
     const std::string csv = kHeader + U8(u8"type,网游,,,,,\r\n") +
                             "type,new,,,,,\r\n"
                             "card,new,MAIN,2,down,A,9-9\r\n"  // the store ignores letter case
@@ -147,11 +147,25 @@ TEST(CardTransfer, StoredTypesAndAccountsAreSkippedNeverOverwritten) {
     EXPECT_EQ(report.skipped[1].line, 4u);
     EXPECT_EQ(report.skipped[1].message, "account MAIN already exists");
     EXPECT_EQ(report.skipped[2].line, 7u);
-    const auto cards = target.store.loadAllCards();
+    const auto cards = target.store.loadAllCards().value();
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_EQ(Plain(cards[0]), Plain(stored));
     // A grid typed with LF alone is stored with the program's CRLF.
     EXPECT_EQ(Plain(cards[1]), (std::vector<std::string>{"new", "other", "3", "纵向字母", "A", "7\r\n8"}));
+}
+
+TEST(CardTransfer, AStoreThatCannotBeReadExportsNothingAndStopsAnImport) {
+    MemStore target;
+    target.store.close();
+    EXPECT_EQ(ExportCards(target.store).status().message(), "the card database is not open");
+    const ImportPlan plan = ReadImportFile(kHeader + "type,new,,,,,\r\ncard,new,a,1,down,A,1\r\n");
+    ASSERT_TRUE(plan.problems.empty());
+    store::ContentScrambler scrambler;
+    const ImportReport report = ApplyImport(plan, target.store, scrambler);
+    ASSERT_TRUE(report.failed);
+    EXPECT_EQ(report.failed->line, 2u);
+    EXPECT_EQ(report.failed->message, "新建类型失败！ the card database is not open");
+    EXPECT_EQ(report.typesAdded + report.cardsAdded, 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/utf8.h"
 #include "build_settings.h"
 #include "card_transfer.h"
+#include "jet/driver_connect.h"
 #include "jet/open_database.h"
 #include "jet/template_builder.h"
 #include "lookup/card_grid.h"
@@ -47,11 +48,14 @@ constexpr std::string_view kUsage =
     "                            one card, checked as the card editor checks it; --grid rows\n"
     "                            are separated by ';', a grid file has one row per line\n"
     "  export FILE.csv [--force] all types and cards as UTF-8 CSV (--force replaces FILE)\n"
-    "  import FILE.csv           types and cards from such a file; nothing is written when\n"
-    "                            any record is bad; stored types and accounts are skipped\n"
+    "  import FILE.csv           types and cards from such a file, all or nothing: nothing is\n"
+    "                            written when any record is bad or refused; stored types\n"
+    "                            and accounts are skipped\n"
     "\n"
     "The database is orbelsoft1.mdb in the current folder unless --db names another;\n"
-    "add and import create it when it is missing. CSV columns:\n"
+    "add and import create it when it is missing. list, show, query and export also\n"
+    "work while Tessaro has it open; add and import then refuse and write nothing.\n"
+    "CSV columns:\n"
     "  kind,type,account,serial,orientation,letters,grid\n"
     "kind is type (only the type column is used) or card; orientation is across, down\n"
     "or the stored text; the grid's rows are separated by CRLF inside a quoted field.\n"
@@ -80,7 +84,8 @@ std::string Utf8(std::string_view cp936) { return base::utf8::FromCp936(cp936); 
 
 class Tool {
 public:
-    Tool(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    Tool(std::ostream& out, std::ostream& err, store::DatabaseConnection::Connector connector)
+        : out_(out), err_(err), store_(std::move(connector)) {}
 
     int run(const std::vector<std::string>& raw) {
         std::string usage_problem;
@@ -186,19 +191,35 @@ private:
         return std::filesystem::exists(fsPath(db_path_), error);
     }
 
-    // Opens the existing database; false after reporting why not.
-    bool openDatabase() {
+    // Opens the existing database; false after reporting why not. Readers open beside
+    // the program; a writer is turned away while the program has the file open.
+    bool openDatabase(store::AccessMode mode) {
         if (!databaseExists()) {
             problem("no card database at " + db_path_);
             return false;
         }
         auto path = enginePath();
         if (!path) return false;
-        if (!store_.open(*path, password_)) {
-            problem("cannot open the card database " + db_path_ + " (wrong password, or not a card database)");
+        const base::Status opened = store_.open(*path, password_, mode);
+        if (opened.code() == base::StatusCode::Busy) {
+            problem("the card database is in use by another program: " + opened.message());
+            return false;
+        }
+        if (!opened.ok()) {
+            problem("cannot open the card database " + db_path_ + ": " + opened.message());
             return false;
         }
         return true;
+    }
+
+    // A read that failed: never taken for "no cards".
+    int readProblem(const base::Status& reason) {
+        return problem("cannot read the card database " + db_path_ + ": " + reason.message());
+    }
+
+    // A program text (code page 936) and the reason the database gave.
+    int problemWithReason(std::string_view text, const base::Status& reason) {
+        return problem(Utf8(text) + " " + reason.message());
     }
 
     // Writes an empty card database where there is none, then opens it.
@@ -217,7 +238,7 @@ private:
             return false;
         }
         out_ << "created the card database " << db_path_ << "\n";
-        return openDatabase();
+        return openDatabase(store::AccessMode::ReadWrite);
     }
 
     // The first card stored under the account, as the query panel takes it.
@@ -225,23 +246,29 @@ private:
         auto account = cp936("account", account_utf8);
         if (!account) return std::nullopt;
         auto found = store_.findCardsByAccount(*account);
-        if (found.empty()) {
+        if (!found.ok()) {
+            readProblem(found.status());
+            return std::nullopt;
+        }
+        if (found->empty()) {
             problem("no card with the account " + account_utf8);
             return std::nullopt;
         }
-        return found.front();
+        return found->front();
     }
 
     int list() {
-        if (!openDatabase()) return kExitProblem;
-        for (const auto& card : store_.loadAllCards()) {
+        if (!openDatabase(store::AccessMode::ReadOnly)) return kExitProblem;
+        const auto cards = store_.loadAllCards();
+        if (!cards.ok()) return readProblem(cards.status());
+        for (const auto& card : cards.value()) {
             out_ << card.id.value_or(0) << '\t' << Utf8(card.type) << '\t' << Utf8(card.account) << '\n';
         }
         return kExitOk;
     }
 
     int show() {
-        if (!openDatabase()) return kExitProblem;
+        if (!openDatabase(store::AccessMode::ReadOnly)) return kExitProblem;
         auto card = findCard(args_.positional[1]);
         if (!card) return kExitProblem;
         const bool across = lookup::LetterOrientationFromStored(card->orientation) == lookup::LetterOrientation::Across;
@@ -258,7 +285,7 @@ private:
     }
 
     int query() {
-        if (!openDatabase()) return kExitProblem;
+        if (!openDatabase(store::AccessMode::ReadOnly)) return kExitProblem;
         auto card = findCard(args_.positional[1]);
         if (!card) return kExitProblem;
         std::array<std::string, 3> coordinates;
@@ -344,23 +371,33 @@ private:
         const bool create_type = args_.flag("--create-type");
         if (create_type && type && type->empty()) return problemCp936(kEmptyType);
         const bool exists = databaseExists();
-        if (exists && !openDatabase()) return kExitProblem;
+        if (exists && !openDatabase(store::AccessMode::ReadWrite)) return kExitProblem;
         // The editor's type list holds the stored types; --create-type adds one first.
-        const bool type_selected = type && (create_type || (exists && store_.typeExists(*type)));
+        bool type_stored = false;
+        if (exists && type) {
+            const auto stored = store_.typeExists(*type);
+            if (!stored.ok()) return readProblem(stored.status());
+            type_stored = stored.value();
+        }
+        const bool type_selected = type && (create_type || type_stored);
         store::CardEditorInput input{type_selected ? type : std::nullopt, *account, *serial, *grid};
         // A missing database holds no accounts yet: check the rest before creating it.
         const store::CardValidation validation =
             exists ? store::ValidateCardInput(input, store::CardEditorMode::Add, store_) : store::ValidateCardFields(input);
         if (!validation.ok) return problemCp936(validation.message);
         if (!exists && !createDatabase()) return kExitProblem;
-        if (create_type && !store_.typeExists(*type)) {
-            if (!store_.insertType(*type)) return problemCp936(kTypeNotCreated);
+        if (create_type && !type_stored) {
+            if (const base::Status inserted = store_.insertType(*type); !inserted.ok()) {
+                return problemWithReason(kTypeNotCreated, inserted);
+            }
             out_ << Utf8(kTypeCreated) << '\n';
         }
         store::ContentScrambler scrambler;
         const store::SecurityCard card{std::nullopt, *type, *account, scrambler.scramble(*serial), orientation,
                                        scrambler.scramble(*grid), *letters};
-        if (!store_.insertCard(card)) return problemCp936(kCardNotAdded);
+        if (const base::Status inserted = store_.insertCard(card); !inserted.ok()) {
+            return problemWithReason(kCardNotAdded, inserted);
+        }
         out_ << Utf8(kCardAdded) << '\n';
         return kExitOk;
     }
@@ -386,12 +423,17 @@ private:
         if (!args_.flag("--force") && std::filesystem::exists(fsPath(target), error)) {
             return problem(target + " exists; give --force to replace it");
         }
-        if (!openDatabase()) return kExitProblem;
-        const std::string csv = ExportCards(store_);
+        if (!openDatabase(store::AccessMode::ReadOnly)) return kExitProblem;
+        // Every card is read before the file is touched: a failed read writes nothing.
+        const auto csv = ExportCards(store_);
+        if (!csv.ok()) return readProblem(csv.status());
         std::ofstream file(fsPath(target), std::ios::binary | std::ios::trunc);
-        file << csv;
+        file << csv.value();
         file.close();
-        if (!file) return problem("cannot write " + target);
+        if (!file) {
+            std::filesystem::remove(fsPath(target), error);
+            return problem("cannot write " + target);
+        }
         return kExitOk;
     }
 
@@ -412,14 +454,24 @@ private:
             err_ << "tessaro-cards: nothing imported\n";
             return kExitProblem;
         }
-        if (databaseExists() ? !openDatabase() : !createDatabase()) return kExitProblem;
+        if (databaseExists() ? !openDatabase(store::AccessMode::ReadWrite) : !createDatabase()) return kExitProblem;
+        // All or nothing: the whole file is one transaction.
+        if (const base::Status begun = store_.beginTransaction(); !begun.ok()) return readProblem(begun);
         store::ContentScrambler scrambler;
         const ImportReport report = ApplyImport(plan, store_, scrambler);
+        if (report.failed) {
+            store_.abandonTransaction();
+            reportLines({*report.failed});
+            err_ << "tessaro-cards: nothing imported\n";
+            return kExitProblem;
+        }
+        if (const base::Status committed = store_.commitTransaction(); !committed.ok()) {
+            return problem("nothing imported: " + committed.message());
+        }
         reportLines(report.skipped, ", skipped");
-        reportLines(report.failed);
         out_ << "imported " << report.typesAdded << " types and " << report.cardsAdded << " cards, skipped "
              << report.skipped.size() << "\n";
-        return report.failed.empty() ? kExitOk : kExitProblem;
+        return kExitOk;
     }
 
     std::ostream& out_;
@@ -433,7 +485,12 @@ private:
 }  // namespace
 
 int RunCardsTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return Tool(out, err).run(args);
+    return Tool(out, err, [](std::string_view text) { return jet::DriverConnect(text); }).run(args);
+}
+
+int RunCardsTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 store::DatabaseConnection::Connector connector) {
+    return Tool(out, err, std::move(connector)).run(args);
 }
 
 }  // namespace cards

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "store/database_connection.h"
+
 namespace cards {
 
 inline constexpr int kExitOk = 0;
@@ -16,5 +18,8 @@ inline constexpr int kExitUsage = 2;
 
 // `args` without the program name.
 int RunCardsTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The same with another way to reach the database engine (tests).
+int RunCardsTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 store::DatabaseConnection::Connector connector);
 
 }  // namespace cards

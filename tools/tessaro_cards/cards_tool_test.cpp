@@ -5,10 +5,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <sstream>
+#include <type_traits>
+#include <variant>
 
+#include "base/codepage936.h"
 #include "build_settings.h"
+#include "jet/check.h"
+#include "jet/database.h"
+#include "jet/driver_connect.h"
+#include "jet/file.h"
+#include "jet/template_builder.h"
+#include "jet/testing/damaged_files.h"
 #include "lookup/card_grid.h"
 #include "store/card_store.h"
 #include "store/content_scrambler.h"
@@ -36,6 +47,25 @@ std::string ReadBytes(const fs::path& path) {
     return text.str();
 }
 
+// A column value as text, to compare rows.
+std::string Describe(const jet::Value& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return "null";
+            } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t> ||
+                                 std::is_same_v<T, double>) {
+                return std::to_string(v);
+            } else {
+                std::string text;
+                for (const auto unit : v) text += std::to_string(static_cast<unsigned>(unit)) + ",";
+                return text;
+            }
+        },
+        value);
+}
+
 // Each test works in a folder of its own, on real database files.
 class CardsToolTest : public ::testing::Test {
 protected:
@@ -51,11 +81,43 @@ protected:
 
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
-    ToolRun tool(std::vector<std::string> args, const std::string& db = "cards.mdb") {
+    ToolRun tool(std::vector<std::string> args, const std::string& db = "cards.mdb",
+                 store::DatabaseConnection::Connector connector = {}) {
         args.insert(args.begin(), {"--db", path(db)});
         std::ostringstream out, err;
-        const int code = RunCardsTool(args, out, err);
+        const int code = connector ? RunCardsTool(args, out, err, std::move(connector)) : RunCardsTool(args, out, err);
         return {code, out.str(), err.str()};
+    }
+
+    void writeBytes(const std::string& name, const jet::Bytes& bytes) {
+        std::ofstream out(folder_ / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // Every row of both card tables, as the engine reads them; the engine's check must
+    // find nothing wrong with the file.
+    std::vector<std::string> contentOf(const std::string& db = "cards.mdb") {
+        auto file = jet::OpenDiskFile(path(db), jet::OpenMode::ReadOnly);
+        EXPECT_TRUE(file.ok());
+        if (!file.ok()) return {};
+        auto database = jet::Database::Open(std::move(file).value(), base::cp936::ToUtf16(build_settings::kDatabasePassword));
+        EXPECT_TRUE(database.ok());
+        if (!database.ok()) return {};
+        const jet::CheckReport report = jet::CheckDatabase(*database.value());
+        EXPECT_TRUE(report.ok()) << ::testing::PrintToString(report.problems);
+        std::vector<std::string> rows;
+        for (const char* table : {"mb_types", "mb_data"}) {
+            auto found = database.value()->table(table);
+            EXPECT_TRUE(found.ok());
+            if (!found.ok()) continue;
+            EXPECT_TRUE(found.value()->scan([&](jet::RowId, const std::vector<jet::Value>& values) {
+                std::string row = table;
+                for (const jet::Value& value : values) row += "|" + Describe(value);
+                rows.push_back(std::move(row));
+                return true;
+            }).ok());
+        }
+        return rows;
     }
 
     void addSample(const std::string& account, const std::string& orientation, const std::string& db = "cards.mdb") {
@@ -171,10 +233,10 @@ TEST_F(CardsToolTest, CardsRoundTripThroughExportAndImportIntoAFreshDatabase) {
 
     // Byte for byte through the store as well, not only through the tool's own reading.
     store::CardStore original, copy;
-    ASSERT_TRUE(original.open(path("cards.mdb"), build_settings::kDatabasePassword));
-    ASSERT_TRUE(copy.open(path("fresh.mdb"), build_settings::kDatabasePassword));
-    const auto before = original.loadAllCards();
-    const auto after = copy.loadAllCards();
+    ASSERT_TRUE(original.open(path("cards.mdb"), build_settings::kDatabasePassword).ok());
+    ASSERT_TRUE(copy.open(path("fresh.mdb"), build_settings::kDatabasePassword).ok());
+    const auto before = original.loadAllCards().value();
+    const auto after = copy.loadAllCards().value();
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(after[i].type, before[i].type);
@@ -184,7 +246,7 @@ TEST_F(CardsToolTest, CardsRoundTripThroughExportAndImportIntoAFreshDatabase) {
         EXPECT_EQ(store::ContentScrambler::unscramble(after[i].serial), store::ContentScrambler::unscramble(before[i].serial));
         EXPECT_EQ(store::ContentScrambler::unscramble(after[i].content), store::ContentScrambler::unscramble(before[i].content));
     }
-    EXPECT_EQ(copy.loadTypes(), original.loadTypes());
+    EXPECT_EQ(copy.loadTypes().value(), original.loadTypes().value());
     copy.close();  // one writer at a time
 
     // Importing again skips every type and account.
@@ -219,9 +281,9 @@ TEST_F(CardsToolTest, AFileWithABadRecordWritesNothing) {
 TEST_F(CardsToolTest, TheProgramAndTheToolReadEachOthersCards) {
     addSample("tool", "down");
     store::CardStore program;
-    ASSERT_TRUE(program.open(path("cards.mdb"), build_settings::kDatabasePassword));
+    ASSERT_TRUE(program.open(path("cards.mdb"), build_settings::kDatabasePassword).ok());
     // What the query panel does on selection and query.
-    const auto found = program.findCardsByAccount("TOOL");
+    const auto found = program.findCardsByAccount("TOOL").value();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(store::ContentScrambler::unscramble(found[0].serial), "1234-5678");
     EXPECT_EQ(found[0].type, "网游");
@@ -234,7 +296,7 @@ TEST_F(CardsToolTest, TheProgramAndTheToolReadEachOthersCards) {
     // What the card editor stores.
     store::ContentScrambler scrambler;
     ASSERT_TRUE(program.insertCard({std::nullopt, "网游", "程序", scrambler.scramble("77-88"), "横向字母",
-                                    scrambler.scramble("1-2\r\n3-4"), "A,B"}));
+                                    scrambler.scramble("1-2\r\n3-4"), "A,B"}).ok());
     program.close();
     const ToolRun show = tool({"show", U8(u8"程序")});
     EXPECT_EQ(show.code, kExitOk);
@@ -242,6 +304,195 @@ TEST_F(CardsToolTest, TheProgramAndTheToolReadEachOthersCards) {
                            u8"letters: A,B\ngrid:\n1-2\n3-4\n"));
     EXPECT_EQ(tool({"query", U8(u8"程序"), "B2", "A1", "A2"}).out, "4\n1\n3\n");
 }
+
+TEST_F(CardsToolTest, ADamagedFileIsAReportedProblemForEveryReadingCommand) {
+    addSample("a", "across");
+    const jet::Bytes filled = [&] {
+        const std::string bytes = ReadBytes(folder_ / "cards.mdb");
+        return jet::Bytes(bytes.begin(), bytes.end());
+    }();
+    const auto password = base::cp936::ToUtf16(build_settings::kDatabasePassword);
+    const auto zeroed = jet::testing::WithTablePagesZeroed(filled, password, "mb_data");
+    ASSERT_TRUE(zeroed.ok()) << zeroed.status().message();
+    const auto no_card_tables = jet::BuildTemplate(password, {.card_tables = false});
+    ASSERT_TRUE(no_card_tables.ok());
+    const std::string text = "not a database";
+    const struct {
+        const char* name;
+        jet::Bytes bytes;
+        std::string reason;  // how the message starts
+    } files[] = {
+        {"truncated.mdb", jet::Bytes(filled.begin(), filled.begin() + 5000), "cannot open the card database "},
+        {"text.mdb", jet::Bytes(text.begin(), text.end()), "cannot open the card database "},
+        {"zeroed.mdb", zeroed.value(), "cannot read the card database "},
+        {"tables.mdb", no_card_tables.value(), "cannot read the card database "},
+    };
+    for (const auto& file : files) {
+        writeBytes(file.name, file.bytes);
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"list"}, {"show", "a"}, {"query", "a", "A1", "B2", "C3"}, {"export", path("out.csv")}}) {
+            SCOPED_TRACE(std::string(file.name) + " " + args[0]);
+            const ToolRun run = tool(args, file.name);
+            EXPECT_EQ(run.code, kExitProblem);
+            EXPECT_EQ(run.out, "");
+            EXPECT_TRUE(run.err.starts_with("tessaro-cards: " + file.reason + path(file.name) + ": ")) << run.err;
+            EXPECT_GT(run.err.size(), ("tessaro-cards: " + file.reason + path(file.name) + ": \n").size());
+            EXPECT_FALSE(fs::exists(folder_ / "out.csv"));  // no backup that silently lacks cards
+        }
+    }
+    EXPECT_EQ(tool({"list"}, "tables.mdb").err,
+              "tessaro-cards: cannot read the card database " + path("tables.mdb") + ": no table named mb_data\n");
+}
+
+TEST_F(CardsToolTest, BesideTheProgramReadersReadAndWritersAreTurnedAway) {
+    addSample("first", "across");
+    {
+        std::ofstream csv(folder_ / "more.csv", std::ios::binary);
+        csv << "kind,type,account,serial,orientation,letters,grid\r\ncard,t,second,1,across,A,1\r\n";
+    }
+    store::CardStore program;
+    ASSERT_TRUE(program.open(path("cards.mdb"), build_settings::kDatabasePassword).ok());
+    store::ContentScrambler scrambler;
+    ASSERT_TRUE(program.insertCard({std::nullopt, "t", "open", scrambler.scramble("5"), "横向字母",
+                                    scrambler.scramble("1-2"), "A,B"})
+                    .ok());
+    const std::vector<std::string> before = contentOf();
+
+    // What the program committed last is what they read.
+    EXPECT_EQ(tool({"list"}).out, U8(u8"1\t网游\tfirst\n2\tt\topen\n"));
+    EXPECT_EQ(tool({"query", "first", "A1", "B2", "C3"}).out, "13\n15\n55\n");
+    EXPECT_EQ(tool({"show", "open"}).code, kExitOk);
+    EXPECT_EQ(tool({"export", path("out.csv")}).code, kExitOk);
+    EXPECT_NE(ReadBytes(folder_ / "out.csv").find("card,t,open,5,"), std::string::npos);
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"add", "--type", "t", "--account", "new", "--serial", "1", "--grid", "1"}, {"import", path("more.csv")}}) {
+        const ToolRun run = tool(args);
+        EXPECT_EQ(run.code, kExitProblem) << args[0];
+        EXPECT_TRUE(run.err.starts_with("tessaro-cards: the card database is in use by another program: ")) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(contentOf(), before);
+    // The program writes on as before.
+    EXPECT_TRUE(program.deleteCard(2).ok());
+    program.close();
+    EXPECT_EQ(tool({"import", path("more.csv")}).code, kExitOk);
+}
+
+// Passes everything to the engine, but runs `interrupt` in place of an insert once
+// `allowed` inserts have gone through.
+class InterruptedDatabase final : public jet::DatabaseAccess {
+public:
+    InterruptedDatabase(std::unique_ptr<jet::DatabaseAccess> inner, int allowed, std::function<base::Status()> interrupt)
+        : inner_(std::move(inner)), allowed_(allowed), interrupt_(std::move(interrupt)) {}
+
+    base::Result<jet::TableAccess*> table(std::string_view name) override {
+        auto found = inner_->table(name);
+        if (!found.ok()) return found.status();
+        auto& wrapped = tables_[found.value()];
+        if (!wrapped) wrapped = std::make_unique<Table>(*found.value(), *this);
+        return static_cast<jet::TableAccess*>(wrapped.get());
+    }
+    base::Status beginStatement() override { return inner_->beginStatement(); }
+    base::Status commitStatement() override { return inner_->commitStatement(); }
+    void abandonStatement() override { inner_->abandonStatement(); }
+
+private:
+    class Table final : public jet::TableAccess {
+    public:
+        Table(jet::TableAccess& inner, InterruptedDatabase& owner) : inner_(inner), owner_(owner) {}
+        using jet::TableAccess::scan;
+        const std::vector<jet::ColumnInfo>& columns() const override { return inner_.columns(); }
+        base::Status scan(const jet::RowRequest& request, const RowVisitor& visit) override {
+            return inner_.scan(request, visit);
+        }
+        base::Status insert(const std::vector<std::optional<jet::Value>>& values) override {
+            if (owner_.allowed_-- == 0) return owner_.interrupt_();
+            return inner_.insert(values);
+        }
+        base::Status update(jet::RowId row, const std::vector<std::optional<jet::Value>>& values) override {
+            return inner_.update(row, values);
+        }
+        base::Status remove(jet::RowId row) override { return inner_.remove(row); }
+
+    private:
+        jet::TableAccess& inner_;
+        InterruptedDatabase& owner_;
+    };
+
+    std::unique_ptr<jet::DatabaseAccess> inner_;
+    int allowed_;
+    std::function<base::Status()> interrupt_;
+    std::map<jet::TableAccess*, std::unique_ptr<Table>> tables_;
+};
+
+store::DatabaseConnection::Connector Interrupting(int allowed, std::function<base::Status()> interrupt) {
+    return [=](std::string_view text) -> base::Result<std::unique_ptr<jet::DatabaseAccess>> {
+        auto connected = jet::DriverConnect(text);
+        if (!connected.ok()) return connected.status();
+        return std::unique_ptr<jet::DatabaseAccess>(
+            std::make_unique<InterruptedDatabase>(std::move(connected).value(), allowed, interrupt));
+    };
+}
+
+class CardsToolImport : public CardsToolTest {
+protected:
+    void SetUp() override {
+        addSample("kept", "across");
+        std::ofstream csv(folder_ / "many.csv", std::ios::binary);
+        csv << "kind,type,account,serial,orientation,letters,grid\r\ntype,new,,,,,\r\n";
+        for (int i = 0; i < 40; ++i) csv << "card,new,card" << i << ",1,across,A,1-2\r\n";
+    }
+};
+
+TEST_F(CardsToolImport, AWriteRefusedPartWayLeavesTheDatabaseAsBefore) {
+    const std::string before = ReadBytes(folder_ / "cards.mdb");
+    const std::vector<std::string> rows = contentOf();
+    const ToolRun run = tool({"import", path("many.csv")}, "cards.mdb",
+                             Interrupting(20, [] { return base::Status::IoError("disk full"); }));
+    EXPECT_EQ(run.code, kExitProblem);
+    EXPECT_EQ(run.err, U8(u8"line 22: 密保卡添加失败。 disk full\ntessaro-cards: nothing imported\n"));
+    EXPECT_EQ(ReadBytes(folder_ / "cards.mdb"), before);
+    EXPECT_EQ(contentOf(), rows);
+    // Whole, it goes in at once.
+    const ToolRun whole = tool({"import", path("many.csv")});
+    EXPECT_EQ(whole.code, kExitOk) << whole.err;
+    EXPECT_EQ(contentOf().size(), rows.size() + 41);
+}
+
+#ifndef _WIN32
+}  // namespace
+}  // namespace cards
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+namespace cards {
+namespace {
+
+// A process killed for real in the middle of an import: the file keeps what it held.
+TEST_F(CardsToolImport, AnImportKilledPartWayLeavesTheDatabaseAsBefore) {
+    const std::string before = ReadBytes(folder_ / "cards.mdb");
+    const std::vector<std::string> rows = contentOf();
+    for (const int inserts : {1, 25, 40}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::ostringstream out, err;
+            RunCardsTool({"--db", path("cards.mdb"), "import", path("many.csv")}, out, err, Interrupting(inserts, [] {
+                             ::kill(::getpid(), SIGKILL);
+                             return base::Status::Ok();
+                         }));
+            _exit(0);  // not killed: the test fails below
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "after " << inserts << " inserts the import ended by itself";
+        EXPECT_EQ(ReadBytes(folder_ / "cards.mdb"), before) << inserts;
+        EXPECT_EQ(contentOf(), rows) << inserts;
+    }
+    EXPECT_EQ(tool({"list"}).out, U8(u8"1\t网游\tkept\n"));
+}
+#endif
 
 #ifdef TESSARO_CARDS_PROGRAM
 }  // namespace

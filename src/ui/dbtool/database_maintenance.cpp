@@ -7,6 +7,7 @@
 #include "jet/compaction.h"
 #include "jet/connection_text.h"
 #include "jet/journal.h"
+#include "store/failure_text.h"
 
 namespace dbtool {
 namespace {
@@ -184,8 +185,9 @@ void DatabaseMaintenance::deleteBackup() {
 
 bool DatabaseMaintenance::reopenOrExit() {
     auto& p = parts();
-    if (p.host.openStore(p.target.database_file, p.target.password)) return true;
-    p.dialogs.showError(kOpenFailed, kTitle);
+    const base::Status opened = p.host.openStore(p.target.database_file, p.target.password);
+    if (opened.ok()) return true;
+    p.dialogs.showError(store::WithReason(kOpenFailed, opened), kTitle);
     p.host.exitProgram(0);
     return false;
 }
@@ -211,14 +213,15 @@ void DatabaseMaintenance::restore() {
         return;
     }
     p.host.repaintWindows();
-    if (p.host.openStore(database, p.target.password)) {
+    const base::Status opened = p.host.openStore(database, p.target.password);
+    if (opened.ok()) {
         files_.removeFile(kept);
         p.dialogs.showInformation(kRestoreDone, kTitle);
         p.host.reloadCardList();
         return;
     }
     if (!had_database) {
-        p.dialogs.showError(kOpenFailed, kTitle);
+        p.dialogs.showError(store::WithReason(kOpenFailed, opened), kTitle);
         p.host.exitProgram(0);
         return;
     }

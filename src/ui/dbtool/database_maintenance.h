@@ -8,6 +8,8 @@
 // replaces until the restored file has opened, so a bad backup costs no cards.
 #pragma once
 
+#include "base/status.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -90,7 +92,8 @@ class MaintenanceHost {
 public:
     virtual ~MaintenanceHost() = default;
     virtual void closeStore() = 0;
-    [[nodiscard]] virtual bool openStore(const std::string& path, std::string_view password) = 0;
+    // Fails with the reason the store gives.
+    [[nodiscard]] virtual base::Status openStore(const std::string& path, std::string_view password) = 0;
     virtual void reloadCardList() = 0;
     // Paints what waits to be painted; runs no other handler.
     virtual void repaintWindows() = 0;

@@ -267,10 +267,10 @@ public:
     }
 
     void closeStore() override { events.push_back("close"); }
-    bool openStore(const std::string& path, std::string_view password) override {
+    base::Status openStore(const std::string& path, std::string_view password) override {
         const bool opens = files_.exists(path) && files_.files[path] != kNotADatabase && password == kPassword;
         events.push_back(opens ? "open" : "open failed");
-        return opens;
+        return opens ? base::Status::Ok() : base::Status::Corrupt("not a database");
     }
     void reloadCardList() override { events.push_back("reload"); }
     void repaintWindows() override { events.push_back("repaint"); }
@@ -600,7 +600,7 @@ TEST_F(MaintenanceWindow, ADatabaseThatWillNotReopenAfterCompactionEndsTheProgra
     maintenance.compact();
     EXPECT_EQ(std::vector<std::string>(program.events.begin() + 1, program.events.end()),
               (std::vector<std::string>{"close", "information 提示 数据库修复完毕！", "open failed",
-                                        "error 提示 数据库打开失败！", "exit 0"}));
+                                        "error 提示 数据库打开失败！\r\nnot a database", "exit 0"}));
     EXPECT_TRUE(view.lines.empty());
 }
 

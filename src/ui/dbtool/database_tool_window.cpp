@@ -54,7 +54,7 @@ public:
     explicit ProgramHost(const DatabaseToolRequest& request) : request_(request) {}
 
     void closeStore() override { request_.store.close(); }
-    bool openStore(const std::string& path, std::string_view password) override {
+    base::Status openStore(const std::string& path, std::string_view password) override {
         return request_.store.open(path, password);
     }
     void reloadCardList() override { request_.reload_card_list(); }

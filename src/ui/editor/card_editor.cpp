@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/gbk.h"
+#include "store/failure_text.h"
 
 namespace ui {
 namespace {
@@ -15,6 +16,7 @@ constexpr std::string_view kAdded = "密保卡添加成功。";
 constexpr std::string_view kNotAdded = "密保卡添加失败。";
 constexpr std::string_view kEdited = "密保卡编辑成功。";
 constexpr std::string_view kNotEdited = "密保卡编辑失败。";
+constexpr std::string_view kCardNotRead = "密保卡读取失败！";
 constexpr std::string_view kCardGoneBefore = "帐号/标题： [";
 constexpr std::string_view kCardGoneAfter = "]的密保卡已不存在，请刷新列表后再试！";
 
@@ -92,7 +94,12 @@ CardEditor::CardEditor(CardEditorForm& form, EditorDialogs& dialogs, store::Card
 
 std::optional<store::SecurityCard> CardEditor::FindCardToEdit(store::CardStore& store, EditorDialogs& dialogs,
                                                               std::string_view account) {
-    std::vector<store::SecurityCard> cards = store.findCardsByAccount(account);
+    auto found = store.findCardsByAccount(account);
+    if (!found.ok()) {
+        dialogs.showError(store::WithReason(kCardNotRead, found.status()));
+        return std::nullopt;
+    }
+    std::vector<store::SecurityCard>& cards = found.value();
     if (cards.empty()) {
         dialogs.showError(std::string(kCardGoneBefore) + std::string(account) + std::string(kCardGoneAfter));
         return std::nullopt;
@@ -160,7 +167,7 @@ void CardEditor::save() {
                                    scrambler_.scramble(input.content),
                                    form_.text(EditorBox::Letters)};
     const bool adding = mode_ == store::CardEditorMode::Add;
-    const bool saved = adding ? store_.insertCard(card) : store_.updateCard(loaded_account_, card);
+    const bool saved = (adding ? store_.insertCard(card) : store_.updateCard(loaded_account_, card)).ok();
     if (!saved) {
         dialogs_.showError(adding ? kNotAdded : kNotEdited);
         return;

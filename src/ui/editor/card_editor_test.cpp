@@ -17,7 +17,7 @@ using testing::ShownBox;
 class CardEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* type : {"网游", "Bank"}) ASSERT_TRUE(data.store.insertType(type));
+        for (const char* type : {"网游", "Bank"}) ASSERT_TRUE(data.store.insertType(type).ok());
     }
 
     // A card stored as the editor stores it.
@@ -26,8 +26,8 @@ protected:
         ContentScrambler scrambler;
         const store::SecurityCard card{std::nullopt, std::move(type), account, scrambler.scramble("1234-5678"),
                                        std::move(orientation), scrambler.scramble("11-12\r\n21-22"), "A,B"};
-        EXPECT_TRUE(data.store.insertCard(card));
-        return data.store.findCardsByAccount(account).back();
+        EXPECT_TRUE(data.store.insertCard(card).ok());
+        return data.store.findCardsByAccount(account).value().back();
     }
 
     void fillIn(std::string account, std::string serial = "0001-0002", std::string grid = "1-2\r\n3-4") {
@@ -78,7 +78,7 @@ TEST_F(CardEditorTest, FailedChecksShowTheirMessageEmptyAPromptAndFocusTheBox) {
     EXPECT_EQ(form.focused, "content");
 
     EXPECT_EQ(dialogs.shown.size(), 4u);
-    EXPECT_TRUE(data.store.loadAllCards().empty());
+    EXPECT_TRUE(data.store.loadAllCards().value().empty());
     EXPECT_FALSE(form.closed);
     EXPECT_EQ(reloads, 0);
 }
@@ -94,7 +94,7 @@ TEST_F(CardEditorTest, ANewCardIsStoredScrambledThenTheListReloadsAndTheWindowCl
     EXPECT_EQ(reloads, 1);
     EXPECT_TRUE(form.closed);
 
-    const auto cards = data.store.loadAllCards();
+    const auto cards = data.store.loadAllCards().value();
     ASSERT_EQ(cards.size(), 1u);
     const store::SecurityCard& card = cards[0];
     EXPECT_EQ(card.type, "Bank");
@@ -128,7 +128,7 @@ TEST_F(CardEditorTest, AnAccountAlreadyStoredOrARefusedInsertKeepsTheWindowOpenA
         EXPECT_EQ(form.focused, "account");  // the focus stays
         EXPECT_FALSE(form.closed);
     }
-    EXPECT_EQ(data.store.loadAllCards().size(), 1u);
+    EXPECT_EQ(data.store.loadAllCards().value().size(), 1u);
     EXPECT_EQ(reloads, 0);
 }
 
@@ -144,11 +144,11 @@ TEST_F(CardEditorTest, EditingFillsTheFormFromTheStoredCard) {
     // Any stored orientation but the across text opens as down, and is saved so.
     EXPECT_EQ(form.checked, LetterOrientation::Down);
     editor.save();
-    EXPECT_EQ(data.store.findCardsByAccount("Main").at(0).orientation, "纵向字母");
+    EXPECT_EQ(data.store.findCardsByAccount("Main").value().at(0).orientation, "纵向字母");
 }
 
 TEST_F(CardEditorTest, TheTypeIsPreselectedByTheFirstEntryThatBeginsWithItInAnyCase) {
-    for (const char* type : {"bankPro", "网游2"}) ASSERT_TRUE(data.store.insertType(type));
+    for (const char* type : {"bankPro", "网游2"}) ASSERT_TRUE(data.store.insertType(type).ok());
     // Types in store order: 网游, Bank, bankPro, 网游2.
     const struct {
         std::string card_type;
@@ -178,11 +178,11 @@ TEST_F(CardEditorTest, EditingKeepsTheIdAndRefusesOnlyAnotherCardsAccount) {
     EXPECT_EQ(dialogs.last(), (ShownBox{"information", "密保卡编辑成功。", ""}));
     EXPECT_TRUE(form.closed);
     EXPECT_EQ(reloads, 1);
-    const auto renamed = data.store.findCardsByAccount("Renamed");
+    const auto renamed = data.store.findCardsByAccount("Renamed").value();
     ASSERT_EQ(renamed.size(), 1u);
     EXPECT_EQ(renamed[0].id, original.id);
-    EXPECT_TRUE(data.store.findCardsByAccount("Main").empty());
-    EXPECT_EQ(data.store.loadAllCards().size(), 2u);
+    EXPECT_TRUE(data.store.findCardsByAccount("Main").value().empty());
+    EXPECT_EQ(data.store.loadAllCards().value().size(), 2u);
 }
 
 TEST_F(CardEditorTest, SavingAnUnchangedCardReadsBackTheSameValuesAndOnlyCaseChangesOfItsOwnAccountPass) {
@@ -190,7 +190,7 @@ TEST_F(CardEditorTest, SavingAnUnchangedCardReadsBackTheSameValuesAndOnlyCaseCha
     startEditing("Main");
     editor.save();
     EXPECT_EQ(dialogs.last(), (ShownBox{"information", "密保卡编辑成功。", ""}));
-    auto saved = data.store.findCardsByAccount("Main").at(0);
+    auto saved = data.store.findCardsByAccount("Main").value().at(0);
     EXPECT_EQ(saved.id, original.id);
     EXPECT_EQ(ContentScrambler::unscramble(saved.serial), "1234-5678");
     EXPECT_EQ(ContentScrambler::unscramble(saved.content), "11-12\r\n21-22");
@@ -204,7 +204,7 @@ TEST_F(CardEditorTest, SavingAnUnchangedCardReadsBackTheSameValuesAndOnlyCaseCha
     again.texts[EditorBox::Account] = "MAIN";
     reopened.save();
     EXPECT_EQ(dialogs.last().text, "密保卡编辑成功。");
-    EXPECT_EQ(data.store.loadAllCards().at(0).account, "MAIN");
+    EXPECT_EQ(data.store.loadAllCards().value().at(0).account, "MAIN");
 }
 
 TEST_F(CardEditorTest, ARefusedUpdateKeepsTheWindowOpen) {
@@ -215,7 +215,7 @@ TEST_F(CardEditorTest, ARefusedUpdateKeepsTheWindowOpen) {
     EXPECT_EQ(dialogs.last(), (ShownBox{"error", "密保卡编辑失败。", ""}));
     EXPECT_FALSE(form.closed);
     EXPECT_EQ(reloads, 0);
-    EXPECT_EQ(ContentScrambler::unscramble(data.store.findCardsByAccount("Main").at(0).serial), "1234-5678");
+    EXPECT_EQ(ContentScrambler::unscramble(data.store.findCardsByAccount("Main").value().at(0).serial), "1234-5678");
 }
 
 TEST_F(CardEditorTest, ACardThatIsGoneIsReportedAndNotOpened) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "store/failure_text.h"
+
 namespace ui {
 namespace {
 
@@ -11,6 +13,7 @@ constexpr std::string_view kNewTypeTitle = "新建类型";
 constexpr std::string_view kEmptyType = "不能创建空类型！";
 constexpr std::string_view kTypeCreated = "新建类型完毕！";
 constexpr std::string_view kTypeNotCreated = "新建类型失败！";
+constexpr std::string_view kTypesNotRead = "密保卡类型读取失败！";
 constexpr std::string_view kNoTypeSelected = "错误命令，请选择要删除的类型。";
 
 std::string TypeMessage(std::string_view name, std::string_view outcome) {
@@ -20,8 +23,13 @@ std::string TypeMessage(std::string_view name, std::string_view outcome) {
 }  // namespace
 
 void CardTypeManager::reloadTypes() {
-    const std::vector<std::string> types = store_.loadTypes();
-    list_.setTypes(types);
+    const auto types = store_.loadTypes();
+    if (!types.ok()) {
+        list_.setTypes({});
+        dialogs_.showError(store::WithReason(kTypesNotRead, types.status()));
+        return;
+    }
+    list_.setTypes(types.value());
 }
 
 void CardTypeManager::reloadAndSelectLast() {
@@ -37,11 +45,16 @@ bool CardTypeManager::createType() {
         dialogs_.showError(kEmptyType);
         return false;
     }
-    if (store_.typeExists(*name)) {
+    const auto exists = store_.typeExists(*name);
+    if (!exists.ok()) {
+        dialogs_.showError(store::WithReason(kTypeNotCreated, exists.status()));
+        return false;
+    }
+    if (exists.value()) {
         dialogs_.showError(TypeMessage(*name, "已经存在！"));
         return false;
     }
-    if (!store_.insertType(*name)) {
+    if (!store_.insertType(*name).ok()) {
         dialogs_.showError(kTypeNotCreated);
         return false;
     }
@@ -58,7 +71,7 @@ bool CardTypeManager::deleteSelectedType() {
     }
     const std::string name = list_.typeText(selected);
     if (!dialogs_.askYesNo("是否删除类型：" + name + "？")) return false;
-    const bool deleted = store_.deleteType(name);
+    const bool deleted = store_.deleteType(name).ok();
     if (deleted) {
         dialogs_.showInformation(TypeMessage(name, "已经删除！"));
     } else {

@@ -16,7 +16,7 @@ using Texts = std::vector<std::string>;
 class CardTypeManagerTest : public ::testing::Test {
 protected:
     void addTypes(const Texts& names) {
-        for (const auto& name : names) ASSERT_TRUE(data.store.insertType(name));
+        for (const auto& name : names) ASSERT_TRUE(data.store.insertType(name).ok());
         types.reloadTypes();
     }
 
@@ -56,7 +56,7 @@ TEST_F(CardTypeManagerTest, ANewTypeIsStoredAndSelectedAsTheLastEntry) {
     EXPECT_EQ(dialogs.last(), (ShownBox{"information", "新建类型完毕！", ""}));
     EXPECT_EQ(form.types, (Texts{"网游", "  "}));
     EXPECT_EQ(form.selected, 1);
-    EXPECT_TRUE(data.store.typeExists("  "));
+    EXPECT_TRUE(data.store.typeExists("  ").value());
 }
 
 TEST_F(CardTypeManagerTest, ARefusedCreationLeavesTheListAlone) {
@@ -67,7 +67,7 @@ TEST_F(CardTypeManagerTest, ARefusedCreationLeavesTheListAlone) {
     EXPECT_FALSE(types.createType());
     EXPECT_EQ(dialogs.last(), (ShownBox{"error", "新建类型失败！", ""}));
     EXPECT_EQ(form.selected, 0);
-    EXPECT_FALSE(data.store.typeExists("新的"));
+    EXPECT_FALSE(data.store.typeExists("新的").value());
 }
 
 TEST_F(CardTypeManagerTest, DeletionAsksAboutTheSelectedTypeAndSelectsTheLastEntryAfterwards) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/text_to_integer.h"
+#include "store/failure_text.h"
 #include "ui/main/main_controls.h"
 
 namespace ui {
@@ -15,13 +16,23 @@ PanelOrigin CentredOrigin(ControlSize group, ControlSize panel, CentringFactors 
 }
 
 namespace {
+constexpr std::string_view kCardListNotRead = "密保卡列表读取失败！";
+
 std::string IdText(std::int32_t id) { return std::to_string(id); }
 std::string IdText(const std::optional<std::int32_t>& id) { return id ? IdText(*id) : std::string(); }
 }  // namespace
 
 void CardListPanel::reload() {
     surface_.clearRows(超级列表框1);
-    const std::vector<store::CardSummary> cards = store_.loadCardSummaries();
+    const auto loaded = store_.loadCardSummaries();
+    if (!loaded.ok()) {
+        // Not the empty-store panel: the cards may all be there, only unreadable now.
+        surface_.setVisible(外形框1, false);
+        surface_.setEnabled(分组框2, false);
+        dialogs_.showError(store::WithReason(kCardListNotRead, loaded.status()));
+        return;
+    }
+    const std::vector<store::CardSummary>& cards = loaded.value();
     if (cards.empty()) {
         showCover(外形框1, kEmptyStoreCentring);
         surface_.setEnabled(分组框2, false);
@@ -65,7 +76,7 @@ void CardListPanel::deleteCurrentCard(UserDialogs& dialogs) {
     if (!row) return;
     const std::string name = "[" + row->type + "]-[" + row->account + "]";
     if (!dialogs.askYesNo("是否删除密保卡：" + name + "？")) return;
-    if (!store_.deleteCard(static_cast<std::int32_t>(base::TextToInteger(row->id)))) return;
+    if (!store_.deleteCard(static_cast<std::int32_t>(base::TextToInteger(row->id))).ok()) return;
     dialogs.showInformation("密保卡：" + name + " 已经被删除！");
     reload();
 }

@@ -37,9 +37,12 @@ struct CardRow {
 
 class CardListPanel {
 public:
-    CardListPanel(ControlSurface& surface, store::CardStore& store) : surface_(surface), store_(store) {}
+    CardListPanel(ControlSurface& surface, store::CardStore& store, UserDialogs& dialogs)
+        : surface_(surface), store_(store), dialogs_(dialogs) {}
 
-    // All stored cards, or the empty-store panel with the search bar disabled.
+    // All stored cards, or the empty-store panel with the search bar disabled. A store
+    // that cannot be read leaves the list empty, says so and why, and disables the
+    // search bar.
     void reload();
     // Replaces the rows with these cards, in their order; no row is current afterwards.
     void showCards(const std::vector<store::CardSummary>& cards);
@@ -59,6 +62,7 @@ private:
 
     ControlSurface& surface_;
     store::CardStore& store_;
+    UserDialogs& dialogs_;
 };
 
 }  // namespace ui

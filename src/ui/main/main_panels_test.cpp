@@ -121,7 +121,7 @@ class MainPanels : public ::testing::Test {
 protected:
     MainPanels() : store([this](std::string_view) { return database.connect(); }) {
         jet::testing::AddCardTables(database);
-        EXPECT_TRUE(store.open("cards.mdb", ""));
+        EXPECT_TRUE(store.open("cards.mdb", "").ok());
         search.initialise();
     }
 
@@ -130,7 +130,7 @@ protected:
         store::SecurityCard card{std::nullopt,           std::move(type),    std::move(account),
                                  scrambler.scramble(serial), "横向字母", scrambler.scramble(kSampleGrid),
                                  std::string(kAllLetters)};
-        ASSERT_TRUE(store.insertCard(card));
+        ASSERT_TRUE(store.insertCard(card).ok());
     }
 
     void selectRow(int row) {
@@ -145,7 +145,7 @@ protected:
     testing::NoTyping typing;
     lookup::AutoTyper typer{typing, typing};
     ScreenKeyboard keyboard{surface};
-    CardListPanel list{surface, store};
+    CardListPanel list{surface, store, dialogs};
     SearchBar search{surface, store, list, dialogs};
     QueryPanel query{surface, store, dialogs, typer, keyboard};
 };
@@ -164,6 +164,28 @@ TEST_F(MainPanels, AnEmptyStoreShowsItsPanelOffCentreAndLocksTheSearchUntilACard
     const std::vector<std::vector<std::string>> rows{{"1", "QQ", "first"}, {"2", "Game", "second"}};
     EXPECT_EQ(surface[超级列表框1].rows, rows);
     EXPECT_EQ(surface[超级列表框1].current_row, -1);
+}
+
+TEST_F(MainPanels, AStoreThatCannotBeReadIsNoEmptyStore) {
+    addCard("QQ", "first");
+    list.reload();
+    store.close();
+    list.reload();
+    EXPECT_TRUE(surface[超级列表框1].rows.empty());
+    EXPECT_FALSE(surface[外形框1].visible);
+    EXPECT_FALSE(surface[分组框2].enabled);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back(), "error: 密保卡列表读取失败！\r\nthe card database is not open");
+
+    // A search and a selection say why as well, instead of "no result" or "no card".
+    surface[外形框3].visible = false;
+    surface[搜索关键字].text = "first";
+    search.search();
+    EXPECT_EQ(dialogs.shown.back(), "error: 搜索密保卡失败！\r\nthe card database is not open");
+    EXPECT_FALSE(surface[外形框3].visible);
+    query.onCardSelected(CardRow{"1", "QQ", "first"});
+    EXPECT_EQ(dialogs.shown.back(),
+              "error: 密保卡：[QQ]-[first] 读取失败，请重新读取密保卡列表！\r\nthe card database is not open");
 }
 
 TEST_F(MainPanels, SearchRefusesPromptsFindsSubstringsInAnyCaseAndCoversAnEmptyResult) {
@@ -202,8 +224,8 @@ TEST_F(MainPanels, SearchRefusesPromptsFindsSubstringsInAnyCaseAndCoversAnEmptyR
 }
 
 TEST_F(MainPanels, SearchingByTypeOffersTheStoredTypesAndSearchesAPickAtOnce) {
-    ASSERT_TRUE(store.insertType("QQ"));
-    ASSERT_TRUE(store.insertType("Game"));
+    ASSERT_TRUE(store.insertType("QQ").ok());
+    ASSERT_TRUE(store.insertType("Game").ok());
     addCard("QQ", "a");
     addCard("Game", "b");
     list.reload();
@@ -236,7 +258,7 @@ TEST_F(MainPanels, DeletingAsksByTypeAndAccountAndRemovesByTheRowsId) {
     dialogs.answer_yes = false;
     list.deleteCurrentCard(dialogs);
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"question: 是否删除密保卡：[Game]-[drop]？"}));
-    EXPECT_EQ(store.loadAllCards().size(), 2u);
+    EXPECT_EQ(store.loadAllCards().value().size(), 2u);
 
     dialogs.answer_yes = true;
     list.deleteCurrentCard(dialogs);
@@ -304,7 +326,7 @@ TEST_F(MainPanels, FailingQueriesReportAndKeepTheQueryState) {
 TEST_F(MainPanels, ARowWhoseCardIsGoneIsReportedAndLeavesThePanelDisabled) {
     addCard("QQ", "vanishing");
     list.reload();
-    ASSERT_TRUE(store.deleteCard(1));
+    ASSERT_TRUE(store.deleteCard(1).ok());
     selectRow(0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].rfind("error: 密保卡：[QQ]-[vanishing]", 0), 0u);

@@ -482,7 +482,7 @@ void MainWindow::openDatabaseTool() {
 
 bool MainWindow::runUpdateCheck() { return net::RunUpdateCheck(paths_.updateManifestFile()); }
 
-bool MainWindow::openCardStore(const std::string& path, std::string_view password) {
+base::Status MainWindow::openCardStore(const std::string& path, std::string_view password) {
     return card_store_.open(path, password);
 }
 

@@ -87,7 +87,7 @@ private:
     void setCaptionAndWidth(std::string_view caption, int width) override;
     bool verifyLoginPassword() override;
     bool runUpdateCheck() override;
-    bool openCardStore(const std::string& path, std::string_view password) override;
+    base::Status openCardStore(const std::string& path, std::string_view password) override;
     void reloadCardList() override;
     void disableQueryPanel(std::string_view caption) override;
     void addTrayIcon(std::string_view tip) override;
@@ -134,7 +134,7 @@ private:
     lookup::ForegroundInputTarget input_target_;
     lookup::AutoTyper typer_{*this, input_target_};
     ScreenKeyboard keyboard_{surface_};
-    CardListPanel card_list_{surface_, card_store_};
+    CardListPanel card_list_{surface_, card_store_, *this};
     SearchBar search_bar_{surface_, card_store_, card_list_, *this};
     QueryPanel query_panel_{surface_, card_store_, *this, typer_, keyboard_};
     std::unique_ptr<adbox::AdView> ad_view_;  // a child of the window: its view goes with it

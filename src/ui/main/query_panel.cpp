@@ -5,6 +5,7 @@
 #include "lookup/card_grid.h"
 #include "lookup/query_outcome.h"
 #include "store/content_scrambler.h"
+#include "store/failure_text.h"
 #include "ui/main/main_controls.h"
 
 namespace ui {
@@ -29,12 +30,14 @@ void QueryPanel::onCardSelected(const std::optional<CardRow>& row) {
 // The row names its card by account; the store may have changed since the list was read.
 bool QueryPanel::loadCard(const CardRow& row) {
     surface_.setText(密保帐号, row.account);
-    const std::vector<store::SecurityCard> cards = store_.findCardsByAccount(surface_.text(密保帐号));
-    if (cards.empty()) {
+    const auto found = store_.findCardsByAccount(surface_.text(密保帐号));
+    if (!found.ok() || found->empty()) {
         surface_.setText(密保序列号, "");
-        dialogs_.showError("密保卡：[" + row.type + "]-[" + row.account + "] 读取失败，请重新读取密保卡列表！");
+        const std::string text = "密保卡：[" + row.type + "]-[" + row.account + "] 读取失败，请重新读取密保卡列表！";
+        dialogs_.showError(found.ok() ? text : store::WithReason(text, found.status()));
         return false;
     }
+    const std::vector<store::SecurityCard>& cards = found.value();
     const store::SecurityCard& card = cards.front();
     surface_.setText(密保序列号, store::ContentScrambler::unscramble(card.serial));
     selected_card_ = {store::ContentScrambler::unscramble(card.content), card.letters, card.orientation};

@@ -1,5 +1,6 @@
 #include "ui/main/search_bar.h"
 
+#include "store/failure_text.h"
 #include "ui/main/main_controls.h"
 
 namespace ui {
@@ -9,6 +10,8 @@ using namespace main_controls;
 namespace {
 constexpr int kTypeEntry = 0;
 constexpr int kAccountEntry = 1;
+constexpr std::string_view kSearchFailed = "搜索密保卡失败！";
+constexpr std::string_view kTypesNotRead = "密保卡类型读取失败！";
 }  // namespace
 
 void SearchBar::initialise() {
@@ -31,7 +34,12 @@ void SearchBar::search() {
         return;
     }
     surface_.clearRows(超级列表框1);
-    const std::vector<store::SecurityCard> cards = store_.searchCards(column, keyword);
+    const auto found = store_.searchCards(column, keyword);
+    if (!found.ok()) {
+        dialogs_.showError(store::WithReason(kSearchFailed, found.status()));
+        return;
+    }
+    const std::vector<store::SecurityCard>& cards = found.value();
     if (cards.empty()) {
         list_.showCover(外形框3, kNoResultCentring);
         return;
@@ -59,7 +67,13 @@ void SearchBar::onSearchTypeChanged() {
 
 void SearchBar::fillKeywordTypes() {
     surface_.clearEntries(搜索关键字);
-    keyword_types_ = store_.loadTypes();
+    auto types = store_.loadTypes();
+    if (!types.ok()) {
+        keyword_types_.clear();
+        dialogs_.showError(store::WithReason(kTypesNotRead, types.status()));
+        return;
+    }
+    keyword_types_ = std::move(types).value();
     for (const std::string& type : keyword_types_) surface_.addEntry(搜索关键字, type);
 }
 

@@ -13,10 +13,10 @@ class EditorStore {
 public:
     EditorStore()
         : store([this](std::string_view text) {
-              return jet::DriverConnect(text, [this](const std::string&, const std::string&) { return file.connect(); });
+              return jet::DriverConnect(text, [this](const std::string&, const std::string&, jet::Access) { return file.connect(); });
           }) {
         jet::testing::AddCardTables(file);
-        EXPECT_TRUE(store.open("cards.mdb", ""));
+        EXPECT_TRUE(store.open("cards.mdb", "").ok());
     }
 
     jet::testing::MemDatabase file;

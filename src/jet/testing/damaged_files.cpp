@@ -1,0 +1,30 @@
+#include "jet/testing/damaged_files.h"
+
+#include <algorithm>
+#include <set>
+
+#include "jet/database.h"
+#include "jet/file.h"
+#include "jet/layout.h"
+#include "jet/table.h"
+
+namespace jet::testing {
+
+base::Result<Bytes> WithTablePagesZeroed(ByteView contents, std::u16string_view password, std::string_view table) {
+    Bytes damaged(contents.data(), contents.data() + contents.size());
+    auto db = Database::Open(std::make_unique<MemFile>(damaged), password);
+    if (!db.ok()) return db.status();
+    auto found = db.value()->table(table);
+    if (!found.ok()) return found.status();
+    std::set<std::uint32_t> pages = {static_cast<Table*>(found.value())->page()};
+    BASE_RETURN_IF_ERROR(found.value()->scan(RowRequest{}, [&](RowId row, const std::vector<Value>&) {
+        pages.insert(row.page);
+        return true;
+    }));
+    for (const std::uint32_t page : pages) {
+        std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(page) * layout::kPageSize, layout::kPageSize, 0);
+    }
+    return damaged;
+}
+
+}  // namespace jet::testing
