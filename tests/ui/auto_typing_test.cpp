@@ -61,8 +61,7 @@ protected:
 
     // Presses Alt+P and waits until the form's boxes hold `expected`.
     ::testing::AssertionResult pressAndExpect(const std::vector<std::string>& expected) {
-        PressTypingHotkey();
-        if (form->waitForBoxes(expected)) return ::testing::AssertionSuccess();
+        if (form->typeWithHotkey(expected)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the boxes hold " << ::testing::PrintToString(form->received().boxes);
     }
 
@@ -142,8 +141,7 @@ TEST_F(AutoTyping, AShortcutTakesEffectWhileFullInputPauses) {
     ASSERT_TRUE(panel->query(L"A1", L"B2", L"C3", kSampleResult));
     ASSERT_NO_FATAL_FAILURE(openForm());
     const HWND main_window = program->waitForMainWindow();
-    PressTypingHotkey();
-    ASSERT_TRUE(form->waitForBoxes({"13", "", ""}));
+    ASSERT_TRUE(form->typeWithHotkey({"13", "", ""}));
     // The key as the window would get it were it in front; the form keeps the front.
     ::PostMessageW(main_window, WM_KEYDOWN, VK_F2, 1);
     HWND about = nullptr;

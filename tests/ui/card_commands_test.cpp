@@ -317,8 +317,7 @@ TEST(ChangingCards, AnotherCardStartsTypingAtItsFirstValue) {
     ASSERT_TRUE(s.panel->query(L"A1", L"B2", L"C3", AnswerText(kAlpha)));
     LoginForm form(s.run, {});
     ASSERT_TRUE(form.activate(1));
-    PressTypingHotkey();
-    ASSERT_TRUE(form.waitForBoxes({"11", "", ""}));
+    ASSERT_TRUE(form.typeWithHotkey({"11", "", ""}));
 
     ASSERT_TRUE(s.panel->bringToFront());
     ASSERT_TRUE(SelectListViewRow(s.list(), 1));
@@ -326,8 +325,7 @@ TEST(ChangingCards, AnotherCardStartsTypingAtItsFirstValue) {
     s.expectFreshPanel(L"2", kBeta);
     ASSERT_TRUE(s.panel->query(L"A1", L"B2", L"C3", AnswerText(kBeta)));
     ASSERT_TRUE(form.activate(2));
-    PressTypingHotkey();
-    EXPECT_TRUE(form.waitForBoxes({"11", "41", ""})) << ::testing::PrintToString(form.received().boxes);
+    EXPECT_TRUE(form.typeWithHotkey({"11", "41", ""})) << ::testing::PrintToString(form.received().boxes);
 }
 
 }  // namespace

@@ -81,6 +81,10 @@ LoginForm::Received LoginForm::received() const {
     unsigned long long key_data = 0;
     while (lines >> std::dec >> box >> std::hex >> character >> key_data) {
         if (box < 1 || box > box_count_) continue;
+        if ((character == 'p' || character == 'P') && key_data != 0) {
+            ++result.plain_key_presses;
+            continue;
+        }
         result.boxes[static_cast<std::size_t>(box - 1)] += static_cast<char>(character);
         if (character > 0xFF || key_data != 0) result.only_characters_with_zero_key_data = false;
     }
@@ -89,6 +93,22 @@ LoginForm::Received LoginForm::received() const {
 
 bool LoginForm::waitForBoxes(const std::vector<std::string>& expected, std::chrono::milliseconds timeout) const {
     return WaitUntil([&] { return received().boxes == expected; }, timeout);
+}
+
+bool LoginForm::typeWithHotkey(const std::vector<std::string>& expected) const {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int plain_before = received().plain_key_presses;
+        PressTypingHotkey();
+        bool plain = false;
+        const bool settled = WaitUntil([&] {
+            const Received now = received();
+            plain = now.plain_key_presses > plain_before;
+            return plain || now.boxes == expected;
+        });
+        if (!settled) return false;
+        if (!plain) return true;
+    }
+    return false;
 }
 
 void PressTypingHotkey() { PressKeys({VK_MENU, 'P'}); }

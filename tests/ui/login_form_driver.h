@@ -36,13 +36,19 @@ public:
     bool activate(int box = 1);
 
     struct Received {
-        std::vector<std::string> boxes;  // the bytes of every character message, per box
+        std::vector<std::string> boxes;  // the bytes of every posted character message, per box
         bool only_characters_with_zero_key_data = true;
+        // Alt+P presses that reached the form as the key P: the system did not take them as
+        // the hotkey (see PressKeys), so the program saw nothing.
+        int plain_key_presses = 0;
         bool operator==(const Received&) const = default;
     };
     Received received() const;
     // Waits until the boxes hold exactly `expected`; false on timeout (then compare received()).
     bool waitForBoxes(const std::vector<std::string>& expected, std::chrono::milliseconds timeout = kDefaultTimeout) const;
+    // Presses Alt+P and waits until the boxes hold exactly `expected`. A press that reached
+    // the form as the key P instead of the hotkey is pressed again; false on timeout.
+    bool typeWithHotkey(const std::vector<std::string>& expected) const;
 
 private:
     const RunDirectory& run_directory_;

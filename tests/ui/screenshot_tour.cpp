@@ -256,8 +256,7 @@ private:
         std::vector<std::string> expected(3);
         for (std::size_t value = 0; value < kAnswers.size(); ++value) {
             expected[value] = kAnswers[value];
-            PressTypingHotkey();
-            if (!form.waitForBoxes(expected))
+            if (!form.typeWithHotkey(expected))
                 return fail("Alt+P did not type " + kAnswers[value] + " into box " + std::to_string(value + 1));
         }
         // The user's next step: the focus on the login button, where no caret blinks.

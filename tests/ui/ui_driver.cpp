@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cwctype>
 
 #include <thread>
 
@@ -334,40 +333,20 @@ std::wstring ClassName(HWND window) {
 
 namespace {
 
-// The X keysym name of a virtual key, for the keys the tests press; empty for others.
+// The X keysym name of a modifier key.
 std::wstring KeysymName(WORD key) {
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::wstring(1, static_cast<wchar_t>(std::towlower(key)));
-    if (key >= VK_F1 && key <= VK_F24) return L"F" + std::to_wstring(key - VK_F1 + 1);
     switch (key) {
         case VK_MENU: return L"alt";
         case VK_CONTROL: return L"ctrl";
-        case VK_SHIFT: return L"shift";
-        case VK_RETURN: return L"Return";
-        case VK_ESCAPE: return L"Escape";
-        case VK_TAB: return L"Tab";
-        case VK_SPACE: return L"space";
-        case VK_BACK: return L"BackSpace";
-        case VK_INSERT: return L"Insert";
-        case VK_DELETE: return L"Delete";
-        case VK_HOME: return L"Home";
-        case VK_END: return L"End";
-        case VK_UP: return L"Up";
-        case VK_DOWN: return L"Down";
-        case VK_LEFT: return L"Left";
-        case VK_RIGHT: return L"Right";
-        default: return {};
+        default: return L"shift";
     }
 }
 
 bool IsModifier(WORD key) { return key == VK_MENU || key == VK_CONTROL || key == VK_SHIFT; }
 
-// Under Wine, a key combination goes in through the X server (XTEST), as a real keyboard's
-// does. Wine brings its modifier state in line with the X server's whenever one of its
-// windows gains the focus or the pointer; a modifier that only SendInput pressed is
-// unknown to the X server, so such an event arriving between the modifier and the key lets
-// the modifier go, and Alt+P reaches the window in front as a plain "p". False when there
-// is no X server to ask (Windows) or a key has no name here.
-bool PressThroughXServer(const std::vector<WORD>& virtual_keys) {
+// Runs xdotool with `arguments` and returns once the X server has taken them; false
+// where there is no X server to ask (Windows) or no xdotool.
+bool RunXdotool(const std::wstring& arguments) {
     static const bool available = [] {
         wchar_t display[256];
         return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr &&
@@ -376,20 +355,14 @@ bool PressThroughXServer(const std::vector<WORD>& virtual_keys) {
                ::GetFileAttributesW(L"Z:\\bin\\sh") != INVALID_FILE_ATTRIBUTES;
     }();
     if (!available) return false;
-    std::wstring combination;
-    for (WORD key : virtual_keys) {
-        const std::wstring name = KeysymName(key);
-        if (name.empty()) return false;
-        combination += (combination.empty() ? L"" : L"+") + name;
-    }
-    // Wine cannot wait for a Unix process, so the shell leaves a file behind once the keys
-    // are in.
-    static int presses = 0;
+    // Wine cannot wait for a Unix process, so the shell leaves a file behind once xdotool
+    // is done; its closing query is a round trip, so the X server has taken the keys.
+    static int runs = 0;
     const std::wstring done = L"/tmp/tessaro-keys-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(++presses);
+                              std::to_wstring(++runs);
     std::wstring done_dos = L"Z:" + done;
     std::replace(done_dos.begin(), done_dos.end(), L'/', L'\\');
-    std::wstring command = L"/bin/sh -c \"/usr/bin/xdotool key " + combination + L"; : > " + done + L"\"";
+    std::wstring command = L"/bin/sh -c \"/usr/bin/xdotool " + arguments + L" getmouselocation >/dev/null; : > " + done + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -397,30 +370,43 @@ bool PressThroughXServer(const std::vector<WORD>& virtual_keys) {
         return false;
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
-    WaitUntil([&] { return ::GetFileAttributesW(done_dos.c_str()) != INVALID_FILE_ATTRIBUTES; });
+    const bool finished = WaitUntil([&] { return ::GetFileAttributesW(done_dos.c_str()) != INVALID_FILE_ATTRIBUTES; });
     ::DeleteFileW(done_dos.c_str());
-    return true;
+    return finished;
+}
+
+void SendKeys(const std::vector<WORD>& keys, bool up) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        if (up) input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 }  // namespace
 
+// Under Wine, the modifiers of a combination are also held down in the X server while the
+// combination goes in. Wine brings its modifier state in line with the X server's whenever
+// one of its windows gains the focus or the pointer; a modifier that only SendInput pressed
+// is unknown there, so such an event handled between the modifier and the key would let
+// the modifier go, and Alt+P would reach the window in front as a plain "p". The keys
+// themselves go in through SendInput, which reaches the window in front wherever the X
+// focus lies.
 void PressKeys(const std::vector<WORD>& virtual_keys) {
-    if (std::any_of(virtual_keys.begin(), virtual_keys.end(), IsModifier) && PressThroughXServer(virtual_keys)) return;
-    std::vector<INPUT> inputs;
-    for (WORD key : virtual_keys) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        inputs.push_back(input);
-    }
-    for (auto it = virtual_keys.rbegin(); it != virtual_keys.rend(); ++it) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = *it;
-        input.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(input);
-    }
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    std::vector<WORD> modifiers, others;
+    for (WORD key : virtual_keys) (IsModifier(key) ? modifiers : others).push_back(key);
+    std::wstring names;
+    for (WORD key : modifiers) names += L" " + KeysymName(key);
+    const bool held_in_x = !modifiers.empty() && RunXdotool(L"keydown" + names);
+    SendKeys(virtual_keys, false);
+    std::vector<WORD> reversed(others.rbegin(), others.rend());
+    SendKeys(reversed, true);
+    if (held_in_x) RunXdotool(L"keyup" + names);
+    SendKeys(std::vector<WORD>(modifiers.rbegin(), modifiers.rend()), true);
 }
 
 std::optional<std::wstring> ClipboardText() {

@@ -103,9 +103,8 @@ void AnswerMessageBox(const MessageBoxInfo& box, int button_id);
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);
 
-// Presses the keys down in order and releases them in reverse, as a keyboard would: a
-// combination with a modifier through the X server under Wine, anything else through
-// SendInput.
+// Presses the keys down in order and releases them in reverse, through SendInput; under
+// Wine the modifiers are held in the X server meanwhile (see the definition).
 void PressKeys(const std::vector<WORD>& virtual_keys);
 
 std::optional<std::wstring> ClipboardText();

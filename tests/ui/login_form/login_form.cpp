@@ -8,7 +8,7 @@
 //
 // --boxes: how many boxes (1 to 3, default 3). --advance-after: move the focus to the
 // next box once the focused one has received N characters, as forms with fields of a
-// fixed length do; counting is by message, so the move happens at the same point
+// fixed length do; counting is by posted message, so the move happens at the same point
 // whatever the timing. --caption and --labels give the window a title, the boxes labels
 // on their left and a login button below them, so that a screenshot shows a form a
 // user would recognise. The message kActivate (WM_APP + 1, wParam = box from 1, or one
@@ -59,7 +59,9 @@ LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wparam, LPARAM lpar
     const LRESULT result = ::CallWindowProcA(form.edit_procedures[index], box, message, wparam, lparam);
     if (message == WM_CHAR) {
         Log(index, wparam, lparam);
-        if (form.advance_after > 0 && ++form.received_since_focus == form.advance_after && index + 1 < form.box_count)
+        // Only posted characters count: a key the keyboard sent is not part of what is typed.
+        if (form.advance_after > 0 && lparam == 0 && ++form.received_since_focus == form.advance_after &&
+            index + 1 < form.box_count)
             ::SetFocus(form.boxes[index + 1]);
     }
     return result;
