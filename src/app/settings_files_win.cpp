@@ -12,6 +12,9 @@ namespace {
 
 // Far more than any settings file; a larger one is not read into memory.
 constexpr LONGLONG kMaxFileBytes = 64ll << 20;
+// How long a replacement waits for a reader to let go of the file: at most about a second.
+constexpr int kMoveAttempts = 50;
+constexpr DWORD kMovePauseMs = 20;
 
 base::Status Failure(const std::string& what, const std::string& path) {
     return base::Status::IoError(what + " " + path + " (error " + std::to_string(::GetLastError()) + ")");
@@ -48,13 +51,25 @@ public:
         const std::wstring target = win32::WideFromUtf8(path);
         const std::wstring fresh = target + L".new";
         base::Status written = writeFlushed(fresh, bytes, path);
-        if (written.ok() && !::MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            written = Failure("cannot replace", path);
+        if (written.ok() && !moveOver(fresh, target)) written = Failure("cannot replace", path);
         if (!written.ok()) ::DeleteFileW(fresh.c_str());
         return written;
     }
 
 private:
+    // Another program reading the file at this moment (a reader that does not share
+    // deletion) blocks the rename for as long as it holds the file: a short while.
+    static bool moveOver(const std::wstring& fresh, const std::wstring& target) {
+        for (int attempt = 0;; ++attempt) {
+            if (::MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                return true;
+            const DWORD error = ::GetLastError();
+            if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == kMoveAttempts) return false;
+            ::Sleep(kMovePauseMs);
+            ::SetLastError(error);
+        }
+    }
+
     static base::Status writeFlushed(const std::wstring& name, std::string_view bytes, const std::string& path) {
         win32::KernelHandle file(
             ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
