@@ -236,6 +236,9 @@ TEST_F(Desktop, TheTrayMenuKeepsTheWindowOnTopWithACheckMarkAndCanCloseDoingNoth
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(window); }));
 }
 
+// Pressed by message: the main window, raised by the tray icon, may lie over the button.
+void CloseAbout(HWND about_window) { ::PostMessageW(Control(about_window, about::k按钮1), BM_CLICK, 0, 0); }
+
 // The tray menu reaches the window while a modal window disables it: it opens no window
 // over that one until it has closed.
 TEST_F(Desktop, TheTrayMenuOpensNoWindowOverAModalOne) {
@@ -262,13 +265,13 @@ TEST_F(Desktop, TheTrayMenuOpensNoWindowOverAModalOne) {
     EXPECT_EQ(about_windows(), 1u);
     EXPECT_TRUE(::IsWindow(about_window));
 
-    Click(Control(about_window, about::k按钮1));
+    CloseAbout(about_window);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(about_window); }));
     ASSERT_TRUE(WaitUntil([&] { return IsEnabled(window); }));
     chooseFromTrayMenu(about_item);  // with no modal window, the item works again
     about_window = waitForWindowOfClass(about::kWindowClass);
     ASSERT_NE(about_window, nullptr);
-    Click(Control(about_window, about::k按钮1));
+    CloseAbout(about_window);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(about_window); }));
 }
 

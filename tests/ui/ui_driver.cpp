@@ -206,7 +206,9 @@ std::optional<DWORD> Program::waitForExit(std::chrono::milliseconds timeout) {
 void Program::kill() {
     if (running()) {
         ::TerminateProcess(process_, 99);
-        ::WaitForSingleObject(process_, 5000);
+        // Gone before the next start: a program still ending keeps its single-instance
+        // mark, and the next one would end at once as a second instance.
+        ::WaitForSingleObject(process_, static_cast<DWORD>(kDefaultTimeout.count() * 1000));
     }
 }
 
