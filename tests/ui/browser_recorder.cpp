@@ -48,7 +48,7 @@ BrowserRecorder::~BrowserRecorder() {
 std::optional<std::string> BrowserRecorder::waitForCall() const {
     if (!WaitUntil([&] { return called(); })) return std::nullopt;
     std::string call;
-    WaitUntil([&] { return !(call = folder_.readFile(kCallFile)).empty(); }, 5s);
+    WaitUntil([&] { return !(call = folder_.readFile(kCallFile)).empty(); });
     return call;
 }
 

@@ -75,7 +75,7 @@ public:
     // Keys go to the program's focused control, as when its window is the active one.
     void press(const std::vector<WORD>& keys) {
         ::SetForegroundWindow(window);
-        WaitUntil([&] { return ::GetForegroundWindow() == window; }, 5s);
+        WaitUntil([&] { return ::GetForegroundWindow() == window; });
         PressKeys(keys);
     }
 

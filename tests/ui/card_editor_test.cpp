@@ -86,7 +86,7 @@ TEST_F(CardEditor, FailedChecksComeInOrderEmptyThePromptsAndKeepTheWindowOpen) {
     EXPECT_FALSE(::IsWindowEnabled(main_window));
 
     const auto focus_moves_to = [&](int id) {
-        return WaitUntil([&] { return FocusedControl(editor) == Control(editor, id); }, 5s);
+        return WaitUntil([&] { return FocusedControl(editor) == Control(editor, id); });
     };
     save(editor);
     expectBox("请选择密保类型！（如果没有可以自己创建！）", Icon::Error);
@@ -356,19 +356,19 @@ TEST_F(CardEditor, TheOrientationPictureGoesWhenTheMouseMovesOntoIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         over(c.button);
-        ASSERT_TRUE(WaitUntil([&] { return IsShown(picture); }, 10s));
+        ASSERT_TRUE(WaitUntil([&] { return IsShown(picture); }));
         const RECT shown = ClientBounds(picture);
         EXPECT_EQ(shown.left, c.picture_at.x);
         EXPECT_EQ(shown.top, c.picture_at.y);
         // Over the picture, which lies over the grid box: it goes.
         over(ids::kPicture);
-        EXPECT_TRUE(WaitUntil([&] { return !IsShown(picture); }, 10s));
+        EXPECT_TRUE(WaitUntil([&] { return !IsShown(picture); }));
     }
     // Over the free area.
     over(ids::kAcross);
-    ASSERT_TRUE(WaitUntil([&] { return IsShown(picture); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return IsShown(picture); }));
     MoveMouseTo(editor, {300, 150});
-    EXPECT_TRUE(WaitUntil([&] { return !IsShown(picture); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(picture); }));
 }
 
 }  // namespace

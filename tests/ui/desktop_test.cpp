@@ -92,7 +92,7 @@ protected:
     // Keys go to the program's focused control, as when its window is the active one.
     void press(const std::vector<WORD>& keys) {
         ::SetForegroundWindow(window);
-        WaitUntil([&] { return ::GetForegroundWindow() == window; }, 5s);
+        WaitUntil([&] { return ::GetForegroundWindow() == window; });
         PressKeys(keys);
     }
 
@@ -198,7 +198,7 @@ TEST_F(Desktop, TheTrayIconComesBackAfterAShellRestart) {
 
 TEST_F(Desktop, TheWindowShowsTheProgramsOwnIcon) {
     start();
-    EXPECT_TRUE(WaitUntil([&] { return CaptionShowsTheProgramsIcon(window); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return CaptionShowsTheProgramsIcon(window); }));
 }
 
 TEST_F(Desktop, TheCoordinateHintLinkExplainsTheCoordinateFormat) {
@@ -362,7 +362,7 @@ TEST_F(Desktop, EveryMenuItemReachesItsAction) {
             chooseFromTrayMenu(keys);
         } else {
             ::SetForegroundWindow(window);
-            WaitUntil([&] { return ::GetForegroundWindow() == window; }, 5s);
+            WaitUntil([&] { return ::GetForegroundWindow() == window; });
             for (const auto& group : route.keys) PressKeys(group);
         }
         route.outcome();
@@ -404,7 +404,7 @@ TEST_F(Desktop, TheStatusBarShowsTheSiteAContactTextAndATickingClock) {
 
     // It goes on, while the other parts stay.
     const std::wstring first = parts[2];
-    ASSERT_TRUE(WaitUntil([&] { return StatusBarTexts(status_bar)[2] != first; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return StatusBarTexts(status_bar)[2] != first; }));
     parts = StatusBarTexts(status_bar);
     EXPECT_EQ(parts[0], Wide("官方网站：") + SiteHost());
 }
@@ -440,7 +440,7 @@ TEST_F(Desktop, TheAboutWindowHasItsControlsInPlaceAndItsLinkOpensTheSite) {
     EXPECT_EQ(outer.right - outer.left, 338);
     EXPECT_EQ(outer.bottom - outer.top, 353);
     EXPECT_FALSE(IsEnabled(window));  // modal
-    EXPECT_TRUE(WaitUntil([&] { return CaptionShowsTheProgramsIcon(about_window); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return CaptionShowsTheProgramsIcon(about_window); }));
 
     const struct {
         int id;
@@ -475,7 +475,7 @@ TEST_F(Desktop, TheAboutWindowHasItsControlsInPlaceAndItsLinkOpensTheSite) {
               std::wstring::npos);
     EXPECT_EQ(WindowText(Control(about_window, about::k按钮1)), Wide("取 消"));
     // The banner: the small card's letter row, in its own light blue.
-    ASSERT_TRUE(WaitUntil([&] { return ScreenColour(about_window, {251, 12}) == RGB(0xCC, 0xE0, 0xFF); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenColour(about_window, {251, 12}) == RGB(0xCC, 0xE0, 0xFF); }));
 
     ClickLink(Control(about_window, about::k超级链接框2));
     ASSERT_TRUE(recorder.waitForRequests(1));

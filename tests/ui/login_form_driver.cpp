@@ -67,9 +67,8 @@ HWND LoginForm::waitForWindow() {
 bool LoginForm::activate(int box) {
     HWND window = waitForWindow();
     if (window == nullptr) return false;
-    DWORD_PTR in_front = 0;
-    ::SendMessageTimeoutW(window, kActivate, static_cast<WPARAM>(box), 0, SMTO_NORMAL, 10000, &in_front);
-    return WaitUntil([&] { return ::GetForegroundWindow() == window; }, 10s);
+    SendAndWait(window, kActivate, static_cast<WPARAM>(box), 0);
+    return WaitUntil([&] { return ::GetForegroundWindow() == window; });
 }
 
 LoginForm::Received LoginForm::received() const {

@@ -84,7 +84,7 @@ protected:
     // Keys go to the program's focused control, as when its window is the active one.
     void press(const std::vector<WORD>& keys) {
         ::SetForegroundWindow(window);
-        WaitUntil([&] { return ::GetForegroundWindow() == window; }, 5s);
+        WaitUntil([&] { return ::GetForegroundWindow() == window; });
         PressKeys(keys);
     }
 
@@ -308,7 +308,7 @@ TEST_F(MainWindow, TheMouseKeyboardCoversTheControlsBeneathIt) {
         }
         return stray;
     };
-    EXPECT_TRUE(WaitUntil([&] { return stray_pixels() == 0; }, 5s)) << stray_pixels() << " pixels show through";
+    EXPECT_TRUE(WaitUntil([&] { return stray_pixels() == 0; })) << stray_pixels() << " pixels show through";
 }
 
 TEST_F(MainWindow, CopyButtonsPutTheBoxesOnTheClipboard) {

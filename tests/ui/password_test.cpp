@@ -221,7 +221,7 @@ TEST_F(Password, WrongEntriesAtStartAreAskedAgainUntilTheRightOne) {
     const InputBoxInfo box = nextInputBox();
     numbers.push_back(StartupNumber(box.title));
     FocusControl(box.window, EntryOf(box.window));
-    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box.window; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box.window; }));
     TypeText(L"abc");
     ASSERT_TRUE(WaitUntil([&] { return WindowText(EntryOf(box.window)).size() == 3; }));
     PressKeys({VK_RETURN});
@@ -285,7 +285,7 @@ TEST_F(Password, TheDialogueSetsAndChangesThePasswordAndRestartsAfterAWrongEntry
     ASSERT_TRUE(mainWindow());
     // F4 opens it; no password yet, so no old one is asked for.
     ::SetForegroundWindow(mainWindow());
-    WaitUntil([&] { return ::GetForegroundWindow() == mainWindow(); }, 5s);
+    WaitUntil([&] { return ::GetForegroundWindow() == mainWindow(); });
     PressKeys({VK_F4});
     expectInputBox("设置密码-新密码创建", "请输入您的新密码。（输入空格将取消密码！）", L"abc");
     expectInputBox("设置密码-新密码验证", "请输入您的新密码（二次验证）。", L"abc");

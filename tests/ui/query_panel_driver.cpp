@@ -12,16 +12,8 @@ namespace {
 
 namespace ids = ui::main_controls;
 
-constexpr UINT kSendTimeoutMs = 10000;
-
-LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, kSendTimeoutMs, &result);
-    return static_cast<LRESULT>(result);
-}
-
 void SetText(HWND window, const std::wstring& text) {
-    Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendAndWait(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 }  // namespace
@@ -79,7 +71,7 @@ bool QueryPanelDriver::clearAnswer() {
 }
 
 void QueryPanelDriver::clickButton(ui::main_controls::ControlName button) {
-    Send(main_, WM_COMMAND, MAKEWPARAM(button.id, BN_CLICKED), reinterpret_cast<LPARAM>(control(button)));
+    SendAndWait(main_, WM_COMMAND, MAKEWPARAM(button.id, BN_CLICKED), reinterpret_cast<LPARAM>(control(button)));
 }
 
 void QueryPanelDriver::clickQueryButtonLater() {
@@ -87,20 +79,20 @@ void QueryPanelDriver::clickQueryButtonLater() {
 }
 
 bool QueryPanelDriver::fullInputTicked() const {
-    return Send(control(ids::一键输入选择框), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendAndWait(control(ids::一键输入选择框), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-int QueryPanelDriver::speedIndex() const { return static_cast<int>(Send(control(ids::输入速度列表框), CB_GETCURSEL, 0, 0)); }
+int QueryPanelDriver::speedIndex() const { return static_cast<int>(SendAndWait(control(ids::输入速度列表框), CB_GETCURSEL, 0, 0)); }
 
 void QueryPanelDriver::clickFullInput() {
-    Send(control(ids::一键输入选择框), BM_SETCHECK, fullInputTicked() ? BST_UNCHECKED : BST_CHECKED, 0);
+    SendAndWait(control(ids::一键输入选择框), BM_SETCHECK, fullInputTicked() ? BST_UNCHECKED : BST_CHECKED, 0);
     clickButton(ids::一键输入选择框);
 }
 
 void QueryPanelDriver::pickSpeed(int index) {
     HWND list = control(ids::输入速度列表框);
-    Send(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    Send(main_, WM_COMMAND, MAKEWPARAM(ids::输入速度列表框.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    SendAndWait(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendAndWait(main_, WM_COMMAND, MAKEWPARAM(ids::输入速度列表框.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
 
 }  // namespace uitest

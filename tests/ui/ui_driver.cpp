@@ -73,11 +73,21 @@ BOOL CALLBACK CollectVisible(HWND window, LPARAM context) {
     return TRUE;
 }
 
-MessageBoxInfo::Icon ReadIcon(HWND box, const std::vector<int>& buttons) {
-    HWND icon = nullptr;
+HWND IconControl(HWND box) {
     for (int id : kMessageBoxIconIds)
-        if ((icon = ::GetDlgItem(box, id))) break;
-    if (!icon || !::IsWindowVisible(icon)) return MessageBoxInfo::Icon::None;
+        if (HWND icon = ::GetDlgItem(box, id); icon && ::IsWindowVisible(icon)) return icon;
+    return nullptr;
+}
+
+// Whether the box was given an icon to show (a box without one keeps its icon control).
+bool HasIcon(HWND box) {
+    HWND icon = IconControl(box);
+    return icon && SendAndWait(icon, STM_GETICON, 0, 0) != 0;
+}
+
+MessageBoxInfo::Icon ReadIcon(HWND box, const std::vector<int>& buttons) {
+    HWND icon = IconControl(box);
+    if (!icon) return MessageBoxInfo::Icon::None;
     // The icon's handle belongs to the other process; tell the kinds apart by colour.
     RECT bounds;
     ::GetWindowRect(icon, &bounds);
@@ -109,11 +119,15 @@ std::wstring ModuleFolder() {
     return folder.substr(0, folder.find_last_of(L'\\'));
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout, std::source_location where) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::fprintf(stderr, "waited %lld ms in vain at %s:%u\n", static_cast<long long>(timeout.count()),
+                         where.file_name(), static_cast<unsigned>(where.line()));
+            return false;
+        }
         PumpMessages();
         std::this_thread::sleep_for(15ms);
     }
@@ -303,8 +317,8 @@ MessageBoxInfo ReadMessageBox(HWND window) {
         HWND button = ::GetDlgItem(window, id);
         if (button && ::IsWindowVisible(button)) box.buttons.push_back(id);
     }
-    // Let the box paint before its icon is looked at.
-    WaitUntil([&] { return ReadIcon(window, box.buttons) != MessageBoxInfo::Icon::None; }, 2s);
+    // A box with an icon is let paint before the icon is looked at.
+    if (HasIcon(window)) WaitUntil([&] { return ReadIcon(window, box.buttons) != MessageBoxInfo::Icon::None; });
     box.icon = ReadIcon(window, box.buttons);
     return box;
 }
@@ -314,16 +328,21 @@ void AnswerMessageBox(const MessageBoxInfo& box, int button_id) {
                    reinterpret_cast<LPARAM>(::GetDlgItem(box.window, button_id)));
 }
 
+LRESULT SendAndWait(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL,
+                          static_cast<UINT>(std::chrono::milliseconds(kDefaultTimeout).count()), &result);
+    return static_cast<LRESULT>(result);
+}
+
 // WM_GETTEXT, not GetWindowText: the latter cannot read another process's edit boxes.
 std::wstring WindowText(HWND window) {
     if (!window) return {};
-    DWORD_PTR length = 0;
-    if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    DWORD_PTR copied = 0;
-    ::SendMessageTimeoutW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()),
-                          SMTO_ABORTIFHUNG, 5000, &copied);
-    text.resize(std::min(static_cast<std::size_t>(copied), text.size() - 1));
+    const auto length = static_cast<std::size_t>(SendAndWait(window, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(length + 1, L'\0');
+    const auto copied = static_cast<std::size_t>(
+        SendAndWait(window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(std::min(copied, length));
     return text;
 }
 
@@ -346,9 +365,11 @@ std::wstring KeysymName(WORD key) {
 
 bool IsModifier(WORD key) { return key == VK_MENU || key == VK_CONTROL || key == VK_SHIFT; }
 
-// Runs xdotool with `arguments` and returns once the X server has taken them; false
-// where there is no X server to ask (Windows) or no xdotool.
-bool RunXdotool(const std::wstring& arguments) {
+// Runs `script` (a shell command line using xdotool) and returns what it wrote into the
+// file named by $DONE, once it is complete; nothing where there is no X server to ask
+// (Windows) or no xdotool. Wine cannot wait for a Unix process, so the script leaves its
+// answer behind in a file that appears whole (written, then renamed).
+std::optional<std::string> RunXdotool(const std::wstring& script) {
     static const bool available = [] {
         wchar_t display[256];
         return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr &&
@@ -356,28 +377,52 @@ bool RunXdotool(const std::wstring& arguments) {
                ::GetFileAttributesW(L"Z:\\usr\\bin\\xdotool") != INVALID_FILE_ATTRIBUTES &&
                ::GetFileAttributesW(L"Z:\\bin\\sh") != INVALID_FILE_ATTRIBUTES;
     }();
-    if (!available) return false;
-    // Wine cannot wait for a Unix process, so the shell leaves a file behind once xdotool
-    // is done; its closing query is a round trip, so the X server has taken the keys.
+    if (!available) return std::nullopt;
     static int runs = 0;
     const std::wstring done = L"/tmp/tessaro-keys-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                               std::to_wstring(++runs);
     std::wstring done_dos = L"Z:" + done;
     std::replace(done_dos.begin(), done_dos.end(), L'/', L'\\');
-    std::wstring command = L"/bin/sh -c \"/usr/bin/xdotool " + arguments + L" getmouselocation >/dev/null; : > " + done + L"\"";
+    std::wstring command = L"/bin/sh -c \"DONE=" + done + L"; X=/usr/bin/xdotool; " + script + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return false;
+        return std::nullopt;
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
-    const bool finished = WaitUntil([&] { return ::GetFileAttributesW(done_dos.c_str()) != INVALID_FILE_ATTRIBUTES; });
+    if (!WaitUntil([&] { return ::GetFileAttributesW(done_dos.c_str()) != INVALID_FILE_ATTRIBUTES; }))
+        return std::nullopt;
+    std::string answer;
+    if (std::FILE* file = _wfopen(done_dos.c_str(), L"rb")) {
+        char buffer[64];
+        answer.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
+        std::fclose(file);
+    }
     ::DeleteFileW(done_dos.c_str());
-    return finished;
+    return answer;
+}
+
+// Holds `names` down in the X server, but only where the X focus is on a window of Wine's
+// (they carry _NET_WM_PID): elsewhere no Wine program would hear of them. The closing
+// query is a round trip, so the X server has taken the keys when this returns true.
+bool HoldInX(const std::wstring& names) {
+    const auto answer = RunXdotool(
+        L"if $X getwindowfocus -f getwindowpid >/dev/null 2>&1; then $X keydown" + names +
+        L" getmouselocation >/dev/null; echo held >$DONE.new; else : >$DONE.new; fi; mv $DONE.new $DONE");
+    return answer && answer->starts_with("held");
+}
+
+void ReleaseInX(const std::wstring& names) {
+    RunXdotool(L"$X keyup" + names + L" getmouselocation >/dev/null; : >$DONE");
+}
+
+bool AllDown(const std::vector<WORD>& keys, bool down) {
+    return std::ranges::all_of(keys, [&](WORD key) { return (::GetAsyncKeyState(key) < 0) == down; });
 }
 
 void SendKeys(const std::vector<WORD>& keys, bool up) {
+    if (keys.empty()) return;
     std::vector<INPUT> inputs;
     for (WORD key : keys) {
         INPUT input{};
@@ -391,23 +436,29 @@ void SendKeys(const std::vector<WORD>& keys, bool up) {
 
 }  // namespace
 
-// Under Wine, the modifiers of a combination are also held down in the X server while the
+// Under Wine, the modifiers of a combination are held down in the X server while the
 // combination goes in. Wine brings its modifier state in line with the X server's whenever
 // one of its windows gains the focus or the pointer; a modifier that only SendInput pressed
 // is unknown there, so such an event handled between the modifier and the key would let
-// the modifier go, and Alt+P would reach the window in front as a plain "p". The keys
-// themselves go in through SendInput, which reaches the window in front wherever the X
-// focus lies.
+// the modifier go, and Alt+P would reach the window in front as a plain "p".
+// A key held in X reaches Wine's input queue only when the program with the X focus next
+// reads its X events, which a busy program does late; so the other keys wait until Wine
+// has the modifiers down (a late Alt would otherwise land inside the menu that Alt+M has
+// just opened, and close it). Their release also goes in through SendInput: the window
+// that had the X focus may be gone by then (Ctrl+F12 hides it) and never hear of it, and a
+// second release changes nothing. The other keys go in through SendInput, which reaches
+// the window in front wherever the X focus lies.
 void PressKeys(const std::vector<WORD>& virtual_keys) {
     std::vector<WORD> modifiers, others;
     for (WORD key : virtual_keys) (IsModifier(key) ? modifiers : others).push_back(key);
     std::wstring names;
     for (WORD key : modifiers) names += L" " + KeysymName(key);
-    const bool held_in_x = !modifiers.empty() && RunXdotool(L"keydown" + names);
-    SendKeys(virtual_keys, false);
-    std::vector<WORD> reversed(others.rbegin(), others.rend());
-    SendKeys(reversed, true);
-    if (held_in_x) RunXdotool(L"keyup" + names);
+    const bool held_in_x = !modifiers.empty() && HoldInX(names);
+    // Should Wine never hear of them (the program with the X focus is stuck), they go in here.
+    if (!held_in_x || !WaitUntil([&] { return AllDown(modifiers, true); })) SendKeys(modifiers, false);
+    SendKeys(others, false);
+    SendKeys(std::vector<WORD>(others.rbegin(), others.rend()), true);
+    if (held_in_x) ReleaseInX(names);
     SendKeys(std::vector<WORD>(modifiers.rbegin(), modifiers.rend()), true);
 }
 
@@ -566,7 +617,7 @@ void ClickAt(HWND window, POINT client_point, MouseButton button, int clicks) {
     HWND top = ::GetAncestor(window, GA_ROOT);
     if (::GetForegroundWindow() != top) {
         ::SetForegroundWindow(top);
-        WaitUntil([&] { return ::GetForegroundWindow() == top; }, 5s);
+        WaitUntil([&] { return ::GetForegroundWindow() == top; });
     }
     ::ClientToScreen(window, &client_point);
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
@@ -623,7 +674,7 @@ void TypeText(const std::wstring& text) {
 
 void FocusControl(HWND window, HWND control) {
     ::SetForegroundWindow(window);
-    WaitUntil([&] { return ::GetForegroundWindow() == window; }, 5s);
+    WaitUntil([&] { return ::GetForegroundWindow() == window; });
     Click(control);
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <source_location>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,10 @@ constexpr auto kDefaultTimeout = 60s;  // generous: a loaded machine is slow, a 
 
 // Polls `condition` every few milliseconds, pumping this thread's messages, until it
 // holds or the timeout passes.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kDefaultTimeout);
+// A wait that runs out says where it was, so that a slow or failed run shows what it
+// waited for.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kDefaultTimeout,
+               std::source_location where = std::source_location::current());
 
 // The folder of the test program, where the build puts tessaro.exe too.
 std::wstring ModuleFolder();
@@ -99,6 +103,11 @@ bool IsMessageBox(HWND window);
 MessageBoxInfo ReadMessageBox(HWND window);
 // Presses one of the box's buttons by its dialog id.
 void AnswerMessageBox(const MessageBoxInfo& box, int button_id);
+
+// Sends to a window of another process and waits for its answer, however long a busy
+// program takes to get to it (a program still starting counts as hung for
+// SMTO_ABORTIFHUNG, whose reads then come back empty); 0 after kDefaultTimeout.
+LRESULT SendAndWait(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);

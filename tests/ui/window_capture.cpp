@@ -1,5 +1,7 @@
 #include "window_capture.h"
 
+#include "ui_driver.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -77,8 +79,7 @@ bool SaveScreenPicture(const RECT& area, const std::wstring& bmp_file) {
 bool SaveWindowPicture(HWND window, const std::wstring& bmp_file) {
     // A window of another process paints when its own thread gets to it.
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    SendAndWait(window, WM_NULL, 0, 0);
     RECT bounds{};
     if (!::GetWindowRect(window, &bounds)) return false;
     return SaveScreenPicture(bounds, bmp_file);
