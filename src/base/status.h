@@ -62,7 +62,8 @@ public:
     const Status& status() const noexcept { return status_; }
     T& value() & { return checkedValue(); }
     const T& value() const& { return checkedValue(); }
-    T&& value() && { return std::move(checkedValue()); }
+    // By value, so that `for (auto& x : Load().value())` does not outlive the Result.
+    T value() && { return std::move(checkedValue()); }
     T* operator->() { return &checkedValue(); }
     const T* operator->() const { return &checkedValue(); }
 
