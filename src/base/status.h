@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "base/check.h"
+
 namespace base {
 
 enum class StatusCode {
@@ -45,22 +47,36 @@ private:
     std::string message_;
 };
 
-// A value or the Status that explains its absence.
+// A value or the Status that explains its absence. A Result without a value always has a
+// reason: building one from an OK status, or asking a failed one for its value, is a bug
+// of the caller and stops the program rather than hand out an empty value.
 template <typename T>
 class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
-    Result(Status status) : status_(std::move(status)) {}  // NOLINT: implicit by design
+    Result(Status status) : status_(std::move(status)) {  // NOLINT: implicit by design
+        BASE_CHECK(!status_.ok());
+    }
 
     bool ok() const noexcept { return value_.has_value(); }
     const Status& status() const noexcept { return status_; }
-    T& value() & { return *value_; }
-    const T& value() const& { return *value_; }
-    T&& value() && { return std::move(*value_); }
-    T* operator->() { return &*value_; }
-    const T* operator->() const { return &*value_; }
+    T& value() & { return checkedValue(); }
+    const T& value() const& { return checkedValue(); }
+    // By value, so that `for (auto& x : Load().value())` does not outlive the Result.
+    T value() && { return std::move(checkedValue()); }
+    T* operator->() { return &checkedValue(); }
+    const T* operator->() const { return &checkedValue(); }
 
 private:
+    T& checkedValue() {
+        BASE_CHECK(value_.has_value());
+        return *value_;
+    }
+    const T& checkedValue() const {
+        BASE_CHECK(value_.has_value());
+        return *value_;
+    }
+
     std::optional<T> value_;
     Status status_;
 };
@@ -73,3 +89,14 @@ private:
         ::base::Status status_ = (expr);    \
         if (!status_.ok()) return status_;  \
     } while (false)
+
+// Declares or assigns `lhs` from the value of a Result, or returns early with its Status:
+//   BASE_ASSIGN_OR_RETURN(auto page, pager.read(number));
+#define BASE_ASSIGN_OR_RETURN(lhs, expr) \
+    BASE_ASSIGN_OR_RETURN_IMPL(BASE_STATUS_CONCAT(result_, __LINE__), lhs, expr)
+#define BASE_ASSIGN_OR_RETURN_IMPL(result, lhs, expr) \
+    auto result = (expr);                            \
+    if (!result.ok()) return result.status();        \
+    lhs = std::move(result).value()
+#define BASE_STATUS_CONCAT(a, b) BASE_STATUS_CONCAT_IMPL(a, b)
+#define BASE_STATUS_CONCAT_IMPL(a, b) a##b

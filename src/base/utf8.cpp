@@ -94,7 +94,12 @@ Result<std::u16string> ToUtf16(std::string_view text) {
 
 std::string FromUtf16(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size());
+    AppendFromUtf16(out, text);
+    return out;
+}
+
+void AppendFromUtf16(std::string& out, std::u16string_view text) {
+    out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -105,7 +110,6 @@ std::string FromUtf16(std::u16string_view text) {
         }
         AppendUtf8(out, c);
     }
-    return out;
 }
 
 Result<std::string> ToCp936(std::string_view text) {

@@ -17,6 +17,8 @@ namespace base::utf8 {
 
 // A lone surrogate becomes U+FFFD.
 std::string FromUtf16(std::u16string_view text);
+// FromUtf16 onto the end of `out`, for writers that build one line from many texts.
+void AppendFromUtf16(std::string& out, std::u16string_view text);
 
 // Fails on malformed UTF-8 and on the first character without a code page 936 form.
 [[nodiscard]] Result<std::string> ToCp936(std::string_view text);

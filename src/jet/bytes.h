@@ -59,10 +59,6 @@ private:
     std::size_t size_ = 0;
 };
 
-inline void PutU8(std::span<std::uint8_t> out, std::size_t offset, std::uint8_t v) {
-    BASE_CHECK(offset < out.size());
-    out[offset] = v;
-}
 inline void PutU16(std::span<std::uint8_t> out, std::size_t offset, std::uint16_t v) {
     BASE_CHECK(offset + 2 <= out.size());
     out[offset] = static_cast<std::uint8_t>(v);
@@ -81,7 +77,6 @@ inline void PutU64(std::span<std::uint8_t> out, std::size_t offset, std::uint64_
     PutU32(out, offset + 4, static_cast<std::uint32_t>(v >> 32));
 }
 
-inline void AppendU8(Bytes& out, std::uint8_t v) { out.push_back(v); }
 inline void AppendU16(Bytes& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));

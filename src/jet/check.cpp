@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "base/utf8.h"
 #include "jet/data_page.h"
 #include "jet/index_key.h"
 #include "jet/index_tree.h"
@@ -64,7 +65,7 @@ private:
     }
 
     void checkTable(const CatalogEntry& entry) {
-        const std::string name = "table " + ToUtf8(entry.name);
+        const std::string name = "table " + base::utf8::FromUtf16(entry.name);
         auto buffer_def = LoadTableDef(pager_, entry.tdef_page());
         if (!buffer_def.ok()) {
             problem(name + ": " + buffer_def.status().message());

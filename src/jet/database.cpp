@@ -1,5 +1,6 @@
 #include "jet/database.h"
 
+#include "base/utf8.h"
 #include "jet/layout.h"
 #include "jet/value_codec.h"
 
@@ -30,7 +31,7 @@ bool CatalogEntry::isUserTable() const noexcept {
 }
 
 bool NameEquals(std::u16string_view stored, std::string_view name) {
-    const std::string utf8 = ToUtf8(stored);
+    const std::string utf8 = base::utf8::FromUtf16(stored);
     if (utf8.size() != name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (FoldAscii(static_cast<unsigned char>(utf8[i])) != FoldAscii(static_cast<unsigned char>(name[i]))) return false;

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "jet/check.h"
 #include "jet/layout.h"
 #include "jet/template_builder.h"
+#include "jet/testing/damaged_files.h"
 #include "jet/testing/faulty_file.h"
 
 namespace jet {
@@ -104,10 +106,12 @@ TEST(OpenDatabase, DamagedDataPageStopsTheScanWithAStatus) {
     EXPECT_FALSE(CheckDatabase(*damaged.value()).ok());
 }
 
-// Random damage anywhere: every outcome is a status, never a crash (run under ASan).
-TEST(OpenDatabase, RandomDamageNeverCrashes) {
+// Random damage anywhere: never a crash (run under ASan), and a failure says the file is
+// damaged, not that something else went wrong.
+TEST(OpenDatabase, RandomDamageIsReportedAsDamage) {
     const Bytes good = Populated();
     std::mt19937 random(7);
+    std::map<base::StatusCode, int> outcomes;
     for (int round = 0; round < 150; ++round) {
         Bytes bytes = good;
         const std::size_t page = 1 + random() % (bytes.size() / layout::kPageSize - 1);
@@ -115,8 +119,11 @@ TEST(OpenDatabase, RandomDamageNeverCrashes) {
         for (int i = 0; i < hits; ++i) {
             bytes[page * layout::kPageSize + random() % layout::kPageSize] = static_cast<std::uint8_t>(random());
         }
-        (void)OpenAndReadAll(std::move(bytes), u"secret");
+        const base::Status read = OpenAndReadAll(std::move(bytes), u"secret");
+        ++outcomes[read.code()];
+        EXPECT_TRUE(testing::IsDamageOutcome(read.code())) << "round " << round << ": " << read.message();
     }
+    EXPECT_GT(outcomes[base::StatusCode::Corrupt], 0) << "the damage was never noticed";
 }
 
 TEST(Statements, FailedCommitIsReportedAndChangesNothingInMemory) {

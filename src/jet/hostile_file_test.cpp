@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 
 #include "jet/check.h"
+#include "jet/testing/damaged_files.h"
 #include "jet/compaction.h"
 #include "jet/data_page.h"
 #include "jet/database.h"
@@ -192,18 +194,23 @@ TEST(HostileFile, ATableDefinitionAtPageZeroIsCorrupt) {
     EXPECT_EQ(db.value()->tableAt(0).status().code(), base::StatusCode::Corrupt);
 }
 
-// Random damage to random pages, then reads and writes: only statuses come back.
-TEST(HostileFile, RandomDamageWhileWritingNeverCrashes) {
+// Random damage to random pages, then reads and writes: never a crash, and every
+// failure says the file is damaged.
+TEST(HostileFile, RandomDamageWhileWritingIsReportedAsDamage) {
     const Bytes good = MakeSample().bytes;
     std::mt19937 random(20261216);
+    std::map<base::StatusCode, int> outcomes;
     for (int round = 0; round < 80; ++round) {
         Bytes bytes = good;
         const std::uint32_t pages = static_cast<std::uint32_t>(bytes.size() / layout::kPageSize);
         const int hits = 1 + static_cast<int>(random() % 12);
         const std::uint32_t page = 1 + static_cast<std::uint32_t>(random() % (pages - 1));
         for (int i = 0; i < hits; ++i) PageBytes(bytes, page)[random() % layout::kPageSize] = static_cast<std::uint8_t>(random());
-        (void)UseEverything(std::move(bytes));
+        const base::Status used = UseEverything(std::move(bytes));
+        ++outcomes[used.code()];
+        EXPECT_TRUE(testing::IsDamageOutcome(used.code())) << "round " << round << ": " << used.message();
     }
+    EXPECT_GT(outcomes[base::StatusCode::Corrupt], 0) << "the damage was never noticed";
 }
 
 }  // namespace

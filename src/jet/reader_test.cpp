@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "base/utf8.h"
 #include "jet/check.h"
 #include "jet/database.h"
 #include "jet/date_value.h"
@@ -40,7 +41,7 @@ std::optional<std::string> Render(const Value& v) {
         std::snprintf(buffer, sizeof buffer, "%.17g", *d);
         return std::string(buffer);
     }
-    if (auto* t = std::get_if<std::u16string>(&v)) return ToUtf8(*t);
+    if (auto* t = std::get_if<std::u16string>(&v)) return base::utf8::FromUtf16(*t);
     return Hex(std::get<Bytes>(v));
 }
 
@@ -130,7 +131,7 @@ TEST(ReadAccessFiles, EveryTableMatchesMdbtools) {
         auto tables = db.value()->userTables();
         ASSERT_TRUE(tables.ok()) << tables.status().message();
         for (const auto& entry : tables.value()) {
-            const std::string name = ToUtf8(entry.name);
+            const std::string name = base::utf8::FromUtf16(entry.name);
             SCOPED_TRACE(name);
             auto table = db.value()->tableAt(entry.tdef_page());
             ASSERT_TRUE(table.ok());

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/utf8.h"
 #include "jet/data_page.h"
 #include "jet/index_key.h"
 #include "jet/index_tree.h"
@@ -61,7 +62,7 @@ base::Result<std::unique_ptr<Table>> Table::Load(Pager& pager, std::uint32_t glo
     std::vector<ColumnInfo> columns;
     for (const ColumnDef* c : def->byId()) {
         ColumnInfo info;
-        info.name = ToUtf8(c->name);
+        info.name = base::utf8::FromUtf16(c->name);
         info.type = ToColumnType(c->type_code);
         info.max_length = c->type_code == layout::type::kText ? static_cast<std::uint16_t>(c->length / 2)
                           : IsLongValue(*c)                   ? 0

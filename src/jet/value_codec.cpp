@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/utf8.h"
 #include "jet/layout.h"
 #include "jet/text_codec.h"
 
@@ -13,7 +14,7 @@ namespace {
 namespace ty = layout::type;
 
 base::Status WrongSize(const ColumnDef& c) {
-    return base::Status::Corrupt("column " + ToUtf8(c.name) + " has a field of the wrong size");
+    return base::Status::Corrupt("column " + base::utf8::FromUtf16(c.name) + " has a field of the wrong size");
 }
 
 template <typename T>
@@ -47,43 +48,10 @@ std::optional<double> AsDouble(const Value& v) {
 }
 
 base::Status Invalid(const ColumnDef& c, const char* why) {
-    return base::Status::InvalidArgument("column " + ToUtf8(c.name) + ": " + why);
+    return base::Status::InvalidArgument("column " + base::utf8::FromUtf16(c.name) + ": " + why);
 }
 
 }  // namespace
-
-std::string ToUtf8(std::u16string_view text) {
-    std::string out;
-    AppendUtf8(out, text);
-    return out;
-}
-
-void AppendUtf8(std::string& out, std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-}
 
 bool IsLongValue(const ColumnDef& column) { return column.type_code == ty::kMemo || column.type_code == ty::kOle; }
 
@@ -133,7 +101,7 @@ base::Status CheckValue(const ColumnDef& c, const Value& v) {
             auto* t = std::get_if<std::u16string>(&v);
             if (t == nullptr) return Invalid(c, "not a text");
             // A limit of this engine, not of the value.
-            if (c.fixed()) return base::Status::Unsupported("column " + ToUtf8(c.name) + ": fixed-length text is not writable");
+            if (c.fixed()) return base::Status::Unsupported("column " + base::utf8::FromUtf16(c.name) + ": fixed-length text is not writable");
             if (t->size() > c.length / 2u) return Invalid(c, "text longer than the column");
             return base::Status::Ok();
         }
@@ -151,7 +119,7 @@ base::Status CheckValue(const ColumnDef& c, const Value& v) {
             if (c.type_code == ty::kOle && bytes->size() > layout::long_value::kMaxLength) return Invalid(c, "value too long");
             return base::Status::Ok();
         }
-        default: return base::Status::Unsupported("column " + ToUtf8(c.name) + " has a type the engine cannot write");
+        default: return base::Status::Unsupported("column " + base::utf8::FromUtf16(c.name) + " has a type the engine cannot write");
     }
 }
 
@@ -188,7 +156,7 @@ base::Result<FieldBytes> EncodeInlineValue(const ColumnDef& c, const Value& v) {
     }
     // A damaged definition may give a fixed column a length its type does not have.
     if (c.fixed() && out.size() != c.length) {
-        return base::Status::Corrupt("column " + ToUtf8(c.name) + " has a length that does not fit its type");
+        return base::Status::Corrupt("column " + base::utf8::FromUtf16(c.name) + " has a length that does not fit its type");
     }
     return FieldBytes{true, std::move(out)};
 }

@@ -26,8 +26,5 @@ Bytes LongValueData(const ColumnDef& column, const Value& value);
 
 bool IsLongValue(const ColumnDef& column);
 
-std::string ToUtf8(std::u16string_view text);
-// ToUtf8 onto the end of `out`, for writers that build one line from many values.
-void AppendUtf8(std::string& out, std::u16string_view text);
 
 }  // namespace jet

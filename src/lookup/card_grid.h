@@ -38,7 +38,6 @@ public:
                                            std::string_view third) const;
 
     LetterOrientation orientation() const noexcept { return orientation_; }
-    std::size_t rowCount() const noexcept { return rows_.size(); }
 
 private:
     // 1-based position of the first label equal to `letter`; 0 when none is.

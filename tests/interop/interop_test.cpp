@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "base/utf8.h"
 #include "csv_dump.h"
 #include "jet/check.h"
 #include "jet/database.h"
@@ -165,7 +166,7 @@ TEST_F(Interop, AccessSamplesReadTheSameInMdbReader) {
         auto tables = db.value()->userTables();
         ASSERT_TRUE(tables.ok());
         for (const auto& t : tables.value()) {
-            const std::string name = jet::ToUtf8(t.name);
+            const std::string name = base::utf8::FromUtf16(t.name);
             SCOPED_TRACE(name);
             auto table = db.value()->tableAt(t.tdef_page());
             ASSERT_TRUE(table.ok());
@@ -266,7 +267,7 @@ protected:
             auto table = db.tableAt(t.tdef_page());
             std::ostringstream csv;
             if (!table.ok() || !jetdb::DumpCsv(*table.value(), csv).ok()) csv << "unreadable";
-            dumps[jet::ToUtf8(t.name)] = csv.str();
+            dumps[base::utf8::FromUtf16(t.name)] = csv.str();
         }
         return dumps;
     }
@@ -412,7 +413,7 @@ TEST_F(AccessWrites, InsertGrowAndDeleteInEveryTableOfEverySample) {
         auto tables = fixture.value()->userTables();
         ASSERT_TRUE(tables.ok());
         for (const auto& t : tables.value()) {
-            const std::string table = jet::ToUtf8(t.name);
+            const std::string table = base::utf8::FromUtf16(t.name);
             SCOPED_TRACE(name + " " + table);
             const std::string path = (dir_ / name).string();
             std::filesystem::copy_file(entry.path(), path, std::filesystem::copy_options::overwrite_existing);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/utf8.h"
 #include "jet/date_value.h"
 #include "jet/value_codec.h"
 
@@ -24,11 +25,11 @@ void AppendQuoted(std::string& line, std::u16string_view text) {
     std::size_t plain = 0;  // start of the run not yet appended
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != u'"') continue;
-        jet::AppendUtf8(line, text.substr(plain, i + 1 - plain));
+        base::utf8::AppendFromUtf16(line, text.substr(plain, i + 1 - plain));
         line.push_back('"');
         plain = i + 1;
     }
-    jet::AppendUtf8(line, text.substr(plain));
+    base::utf8::AppendFromUtf16(line, text.substr(plain));
     line.push_back('"');
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/codepage936.h"
+#include "base/utf8.h"
 #include "csv_dump.h"
 #include "jet/check.h"
 #include "jet/database.h"
@@ -110,7 +111,7 @@ void PrintCell(const jet::Cell& cell) {
         std::cout << *d;
     } else if (auto* t = std::get_if<std::string>(&cell)) {
         std::cout << '"';
-        for (char c : jet::ToUtf8(base::cp936::ToUtf16(*t))) std::cout << (c == '"' ? "\"\"" : std::string(1, c));
+        for (char c : base::utf8::FromUtf16(base::cp936::ToUtf16(*t))) std::cout << (c == '"' ? "\"\"" : std::string(1, c));
         std::cout << '"';
     } else if (auto* b = std::get_if<jet::Bytes>(&cell)) {
         std::cout << b->size() << " bytes";
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
     if (command == "tables") {
         auto tables = db.value()->userTables();
         if (!tables.ok()) return Fail(tables.status());
-        for (const auto& t : tables.value()) std::cout << jet::ToUtf8(t.name) << '\n';
+        for (const auto& t : tables.value()) std::cout << base::utf8::FromUtf16(t.name) << '\n';
         return 0;
     }
     if (command == "schema") {
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
         for (const auto& t : tables.value()) {
             auto table = db.value()->tableAt(t.tdef_page());
             if (!table.ok()) return Fail(table.status());
-            std::cout << "TABLE " << jet::ToUtf8(t.name) << '\n';
+            std::cout << "TABLE " << base::utf8::FromUtf16(t.name) << '\n';
             for (const auto& c : table.value()->columns()) {
                 std::cout << "  " << c.name << ' ' << TypeName(c.type);
                 if (c.type == jet::ColumnType::Text) std::cout << '(' << c.max_length << ')';

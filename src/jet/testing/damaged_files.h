@@ -13,4 +13,13 @@ namespace jet::testing {
 [[nodiscard]] base::Result<Bytes> WithTablePagesZeroed(ByteView contents, std::u16string_view password,
                                                        std::string_view table);
 
+// What the engine may answer when a file is damaged: it reads fine (the damage fell
+// where nothing looks), or the file is corrupt, or it holds something the engine does
+// not support. Anything else (an I/O error, a refused password, a bad argument) means
+// the engine mistook damage for something else.
+inline bool IsDamageOutcome(base::StatusCode code) {
+    return code == base::StatusCode::Ok || code == base::StatusCode::Corrupt ||
+           code == base::StatusCode::Unsupported;
+}
+
 }  // namespace jet::testing
