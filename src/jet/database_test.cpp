@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "cards/card_schema.h"
 #include "jet/check.h"
 #include "jet/layout.h"
 #include "jet/template_builder.h"
@@ -15,7 +16,7 @@ namespace jet {
 namespace {
 
 Bytes Template() {
-    auto bytes = BuildTemplate(u"secret");
+    auto bytes = BuildTemplate(u"secret", cards::CardSchema());
     EXPECT_TRUE(bytes.ok());
     return bytes.value();
 }

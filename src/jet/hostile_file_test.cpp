@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "cards/card_schema.h"
 #include "jet/check.h"
 #include "jet/compaction.h"
 #include "jet/data_page.h"
@@ -40,7 +41,7 @@ struct Sample {
 // A card file with rows, moved rows, deleted rows and memos in every form.
 Sample MakeSample() {
     Sample s;
-    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"").value()), u"");
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"", cards::CardSchema()).value()), u"");
     auto* table = static_cast<Table*>(db.value()->table("mb_data").value());
     EXPECT_TRUE(db.value()->beginStatement().ok());
     std::vector<RowId> rows;
@@ -187,7 +188,7 @@ TEST(HostileFile, AFixedColumnOfTheWrongLengthRefusesNewValues) {
 // Found by fuzzing: a catalog row naming page 0 as a table's definition gave an empty
 // chain, whose length was then read.
 TEST(HostileFile, ATableDefinitionAtPageZeroIsCorrupt) {
-    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"").value()), u"");
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"", cards::CardSchema()).value()), u"");
     ASSERT_TRUE(db.ok());
     EXPECT_EQ(db.value()->tableAt(0).status().code(), base::StatusCode::Corrupt);
 }

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "cards/card_schema.h"
 #include "csv_dump.h"
 #include "jet/check.h"
 #include "jet/database.h"
@@ -108,7 +109,7 @@ protected:
 };
 
 TEST_F(Interop, TemplateSchemaAndPropertiesAsMdbtoolsReadsThem) {
-    auto bytes = jet::BuildTemplate(u"pw");
+    auto bytes = jet::BuildTemplate(u"pw", cards::CardSchema());
     ASSERT_TRUE(bytes.ok());
     const std::string path = Save(bytes.value(), "template.mdb");
     auto schema = RunCommand("mdb-schema '" + path + "'");
@@ -182,7 +183,7 @@ TEST_F(Interop, AccessSamplesReadTheSameInMdbReader) {
 // The driver-style entry on a real file: code page 936 texts in, UTF-16 stored, read
 // back by mdbtools; a wrong password is refused.
 TEST_F(Interop, DriverConnectWritesWhatMdbtoolsReads) {
-    auto bytes = jet::BuildTemplate(u"pw");
+    auto bytes = jet::BuildTemplate(u"pw", cards::CardSchema());
     ASSERT_TRUE(bytes.ok());
     const std::string path = Save(bytes.value(), "driver.mdb");
     EXPECT_FALSE(jet::DriverConnect("DBQ=" + path + ";Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;PWD=nope;").ok());
@@ -209,7 +210,7 @@ TEST_F(Interop, DriverConnectWritesWhatMdbtoolsReads) {
 // every row, passes the check and reads the same in mdbtools; a file that is no card
 // database is refused and left as it was.
 TEST_F(Interop, JetdbCompactsInPlace) {
-    auto opened = jet::Database::Open(std::make_unique<jet::MemFile>(jet::BuildTemplate(u"pw").value()), u"pw");
+    auto opened = jet::Database::Open(std::make_unique<jet::MemFile>(jet::BuildTemplate(u"pw", cards::CardSchema()).value()), u"pw");
     ASSERT_TRUE(opened.ok());
     jet::Database& db = *opened.value();
     auto* cards = static_cast<jet::Table*>(db.table("mb_data").value());
@@ -425,7 +426,7 @@ TEST_F(AccessWrites, InsertGrowAndDeleteInEveryTableOfEverySample) {
 }
 
 TEST_F(Interop, MixedWorkloadReadsTheSameInMdbtools) {
-    auto bytes = jet::BuildTemplate(u"pw");
+    auto bytes = jet::BuildTemplate(u"pw", cards::CardSchema());
     ASSERT_TRUE(bytes.ok());
     auto opened = jet::Database::Open(std::make_unique<jet::MemFile>(bytes.value()), u"pw");
     ASSERT_TRUE(opened.ok());
