@@ -244,9 +244,10 @@ TEST_F(Interop, JetdbCompactsInPlace) {
     const auto fixtures = jet::testing::FixtureDir();
     if (!fixtures) return;
     const std::string foreign = (dir_ / "foreign.mdb").string();
-    std::filesystem::copy_file(*fixtures / "delTestV2000.mdb", foreign);
+    // A table with a fixed-length text column, which the engine cannot create again.
+    std::filesystem::copy_file(*fixtures / "fixedTextTestV2000.mdb", foreign);
     EXPECT_FALSE(RunCommand(std::string(JETDB_PATH) + " '" + foreign + "' compact 2>/dev/null").has_value());
-    std::ifstream original(*fixtures / "delTestV2000.mdb", std::ios::binary);
+    std::ifstream original(*fixtures / "fixedTextTestV2000.mdb", std::ios::binary);
     std::ifstream kept(foreign, std::ios::binary);
     EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(original), {}, std::istreambuf_iterator<char>(kept), {}));
 }
