@@ -10,10 +10,11 @@
 
 #include "base/codepage936.h"
 #include "build_settings.h"
+#include "cards/card_schema.h"
+#include "cards/content_scrambler.h"
 #include "jet/database.h"
 #include "jet/file.h"
 #include "jet/template_builder.h"
-#include "store/content_scrambler.h"
 
 namespace benchdata {
 namespace {
@@ -34,9 +35,9 @@ base::Status WriteBytes(const std::string& path, const jet::Bytes& bytes) {
 
 }  // namespace
 
-store::SecurityCard RealisticCard(std::uint32_t number) {
+cards::SecurityCard RealisticCard(std::uint32_t number) {
     std::mt19937 random(number);
-    store::ContentScrambler scrambler([&] { return static_cast<unsigned>(random()); });
+    cards::ContentScrambler scrambler([&] { return static_cast<unsigned>(random()); });
     std::string grid;
     for (int cell = 0; cell < kGridColumns * kGridRows; ++cell) {
         char digits[8];
@@ -46,7 +47,7 @@ store::SecurityCard RealisticCard(std::uint32_t number) {
     char serial[16];
     std::snprintf(serial, sizeof serial, "%010u", static_cast<unsigned>(random() % 4000000000u));
 
-    store::SecurityCard card;
+    cards::SecurityCard card;
     card.type = kTypes[number % kTypes.size()];
     card.account = "player" + std::to_string(number) + "@mail.example.com";
     card.serial = scrambler.scramble(serial);
@@ -57,13 +58,13 @@ store::SecurityCard RealisticCard(std::uint32_t number) {
 }
 
 base::Status WriteTemplate(const std::string& path) {
-    auto bytes = jet::BuildTemplate(Password());
+    auto bytes = jet::BuildTemplate(Password(), cards::CardSchema());
     return bytes.ok() ? WriteBytes(path, bytes.value()) : bytes.status();
 }
 
 base::Status WriteCardFiles(std::uint32_t total,
                             const std::function<std::string(std::uint32_t count, bool stopped)>& path_for) {
-    auto empty = jet::BuildTemplate(Password());
+    auto empty = jet::BuildTemplate(Password(), cards::CardSchema());
     if (!empty.ok()) return empty.status();
     auto opened = jet::Database::Open(std::make_unique<jet::MemFile>(std::move(empty.value())), Password());
     if (!opened.ok()) return opened.status();
@@ -80,7 +81,7 @@ base::Status WriteCardFiles(std::uint32_t total,
     for (std::uint32_t count = 0, committed = 0; count < total; committed = count) {
         if (auto begun = db.beginStatement(); !begun.ok()) return begun;
         for (const std::uint32_t end = std::min(total, count + kCardsPerStatement); count < end;) {
-            const store::SecurityCard card = RealisticCard(++count);
+            const cards::SecurityCard card = RealisticCard(++count);
             base::Status inserted = table.value()->insert({std::nullopt, text(card.type), text(card.account),
                                                            text(card.serial), text(card.orientation),
                                                            text(card.content), text(card.letters)});

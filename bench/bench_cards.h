@@ -8,12 +8,12 @@
 #include <string>
 
 #include "base/status.h"
-#include "store/security_card.h"
+#include "cards/security_card.h"
 
 namespace benchdata {
 
 // The same card for the same number, every run.
-[[nodiscard]] store::SecurityCard RealisticCard(std::uint32_t number);
+[[nodiscard]] cards::SecurityCard RealisticCard(std::uint32_t number);
 
 // Writes the empty database with the build's password to `path`.
 [[nodiscard]] base::Status WriteTemplate(const std::string& path);

@@ -95,7 +95,7 @@ void InsertCommitted(benchmark::State& state) {
         return;
     }
     const std::string path = (std::filesystem::path(CardsFile()).parent_path() / "insert_bench.mdb").string();
-    std::vector<store::SecurityCard> cards;
+    std::vector<cards::SecurityCard> cards;
     for (std::uint32_t n = 1; n <= kInserts; ++n) cards.push_back(benchdata::RealisticCard(n));
     store::CardStore store;
     if (!benchdata::WriteTemplate(path).ok() || !store.open(path, build_settings::kDatabasePassword).ok()) {

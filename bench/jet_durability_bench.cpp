@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "bench_cards.h"
+#include "cards/card_schema.h"
 #include "jet/journal.h"
 #include "jet/open_database.h"
 #include "jet/statement_executor.h"
@@ -35,7 +36,7 @@ const std::string& Folder() {
     return scratch.text;
 }
 
-std::vector<jet::Parameter> InsertValues(const store::SecurityCard& card) {
+std::vector<jet::Parameter> InsertValues(const cards::SecurityCard& card) {
     return {card.type, card.account, card.serial, card.orientation, card.content, card.letters};
 }
 
@@ -47,7 +48,7 @@ constexpr char kUpdate[] = "UPDATE mb_data SET mb_sn = ?, mb_text = ? WHERE mb_a
 const jet::Bytes& CardFile() {
     static const jet::Bytes bytes = [] {
         jet::testing::PowerLossFileSystem files;
-        files.put("cards.mdb", jet::BuildTemplate(kPassword).value());
+        files.put("cards.mdb", jet::BuildTemplate(kPassword, cards::CardSchema()).value());
         auto db = jet::OpenDatabase(files, "cards.mdb", kPassword);
         for (std::uint32_t n = 1; n <= kCards; ++n) {
             (void)jet::ExecuteStatement(*db.value(), kInsert, InsertValues(benchdata::RealisticCard(n))).ok();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "cards/card_schema.h"
 #include "jet/check.h"
 #include "jet/compaction.h"
 #include "jet/data_page.h"
@@ -29,7 +30,7 @@ namespace {
 // The card table's definition, as the template holds it.
 const jet::TableDef& CardTable() {
     static const jet::TableDef def = [] {
-        auto bytes = jet::BuildTemplate(u"");
+        auto bytes = jet::BuildTemplate(u"", cards::CardSchema());
         auto db = jet::Database::Open(std::make_unique<jet::MemFile>(bytes.value()), u"");
         auto table = db.value()->table("mb_data");
         return static_cast<jet::Table*>(table.value())->definition().value();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/check.h"
+#include "cards/card_schema.h"
 #include "jet/sql_parser.h"
 #include "jet/statement_executor.h"
 #include "jet/testing/mem_database.h"
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     jet::testing::MemDatabase database;
-    jet::testing::AddCardTables(database);
+    database.addTables(cards::CardSchema());
     for (const char* account : {"ABC", "中文", "", "a%_b"}) {
         const std::vector<jet::Parameter> row{std::string(account), std::string("t")};
         BASE_CHECK(jet::ExecuteStatement(database, "INSERT INTO mb_data (mb_account, mb_type) VALUES (?, ?)", row).ok());

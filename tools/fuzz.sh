@@ -21,8 +21,8 @@ mkdir -p "$corpus_root" "$artifacts"
 make_card_seeds() {
   local jetdb=$1 out=$2
   mkdir -p "$out"
-  "$jetdb" "$out/empty.mdb" create >/dev/null || return
-  "$jetdb" --password pw "$out/password.mdb" create >/dev/null || return
+  "$jetdb" "$out/empty.mdb" create cards >/dev/null || return
+  "$jetdb" --password pw "$out/password.mdb" create cards >/dev/null || return
   cp "$out/empty.mdb" "$out/worn.mdb"
   local i memo
   memo=$(head -c 6000 /dev/zero | tr '\0' 'm')

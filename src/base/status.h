@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/check.h"
@@ -35,6 +36,11 @@ public:
     static Status InvalidArgument(std::string message) { return {StatusCode::InvalidArgument, std::move(message)}; }
     static Status Busy(std::string message) { return {StatusCode::Busy, std::move(message)}; }
     static Status PermissionDenied(std::string message) { return {StatusCode::PermissionDenied, std::move(message)}; }
+
+    // The same failure with `context` (what was being done) before its message.
+    Status within(std::string_view context) const {
+        return ok() ? *this : Status(code_, std::string(context) + ": " + message_);
+    }
 
     bool ok() const noexcept { return code_ == StatusCode::Ok; }
     StatusCode code() const noexcept { return code_; }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "cards/card_schema.h"
 #include "jet/data_page.h"
 #include "jet/index_key.h"
 #include "jet/index_tree.h"
@@ -26,7 +27,7 @@ struct Sample {
 
 Sample MakeSample() {
     Sample s;
-    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"").value()), u"");
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"", cards::CardSchema()).value()), u"");
     EXPECT_TRUE(db.ok());
     auto* table = static_cast<Table*>(db.value()->table("mb_data").value());
     s.tdef = table->page();

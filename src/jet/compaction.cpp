@@ -1,7 +1,6 @@
 #include "jet/compaction.h"
 
 #include <filesystem>
-#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -11,7 +10,9 @@
 #include "jet/names.h"
 #include "jet/open_database.h"
 #include "jet/table.h"
+#include "jet/table_schema.h"
 #include "jet/template_builder.h"
+#include "jet/value_codec.h"
 
 namespace jet {
 namespace {
@@ -20,7 +21,6 @@ constexpr std::string_view kProvider = "Microsoft.Jet.OLEDB.4.0";
 constexpr std::string_view kProviderKeyword = "Provider";
 constexpr std::string_view kSourceKeyword = "Data Source";
 constexpr std::string_view kPasswordKeyword = "Jet OLEDB:Database Password";
-constexpr const char* kCardTables[] = {"mb_data", "mb_types"};
 
 std::filesystem::path NativePath(const std::string& utf8) { return std::u8string(utf8.begin(), utf8.end()); }
 
@@ -41,39 +41,15 @@ base::Result<Endpoint> ReadEndpoint(std::string_view text, const char* role) {
     return Endpoint{*path, FindKeyword(keywords.value(), kPasswordKeyword).value_or(std::string())};
 }
 
-bool SameColumns(const std::vector<ColumnInfo>& a, const std::vector<ColumnInfo>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!SameName(a[i].name, b[i].name) || a[i].type != b[i].type || a[i].max_length != b[i].max_length ||
-            a[i].auto_number != b[i].auto_number) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The source's card tables in the order of kCardTables, or why it is no card database.
-base::Result<std::vector<Table*>> CardTables(Database& source, Database& target) {
-    auto user = source.userTables();
-    if (!user.ok()) return user.status();
-    std::vector<Table*> tables;
-    for (const char* name : kCardTables) {
-        std::optional<std::uint32_t> page;
-        for (const auto& entry : user.value()) {
-            if (NameEquals(entry.name, name)) page = entry.tdef_page();
-        }
-        if (!page) return base::Status::Unsupported(std::string("not a card database: no table ") + name);
-        auto table = source.tableAt(*page);
+// The schema of every user table of the source, or why one of them cannot be copied.
+base::Result<DatabaseSchema> SourceSchema(Database& source, const std::vector<CatalogEntry>& tables) {
+    DatabaseSchema schema;
+    for (const CatalogEntry& entry : tables) {
+        auto table = ReadTableSchema(source, entry);
         if (!table.ok()) return table.status();
-        auto model = target.table(name);
-        if (!model.ok()) return model.status();
-        if (!SameColumns(table.value()->columns(), model.value()->columns())) {
-            return base::Status::Unsupported(std::string("not a card database: table ") + name + " has other columns");
-        }
-        tables.push_back(table.value());
+        schema.push_back(std::move(table.value()));
     }
-    if (user->size() != tables.size()) return base::Status::Unsupported("not a card database: it holds other tables");
-    return tables;
+    return schema;
 }
 
 base::Status CopyRows(Table& from, TableAccess& to) {
@@ -99,7 +75,11 @@ base::Status WriteTarget(const CompactionFiles& files, const std::string& path, 
 }  // namespace
 
 base::Result<Bytes> CompactInto(Database& source, std::u16string_view target_password) {
-    auto fresh = BuildTemplate(target_password);
+    auto tables = source.userTables();
+    if (!tables.ok()) return tables.status();
+    auto schema = SourceSchema(source, tables.value());
+    if (!schema.ok()) return schema.status();
+    auto fresh = BuildTemplate(target_password, schema.value());
     if (!fresh.ok()) return fresh.status();
     auto file = std::make_unique<MemFile>(std::move(fresh.value()));
     MemFile* bytes = file.get();
@@ -107,15 +87,14 @@ base::Result<Bytes> CompactInto(Database& source, std::u16string_view target_pas
     if (!target.ok()) return target.status();
     Database& db = *target.value();
 
-    auto tables = CardTables(source, db);
-    if (!tables.ok()) return tables.status();
     BASE_RETURN_IF_ERROR(db.beginStatement());
-    for (std::size_t i = 0; i < tables->size(); ++i) {
-        auto to = db.table(kCardTables[i]);
-        base::Status copied = to.ok() ? CopyRows(*tables.value()[i], *to.value()) : to.status();
+    for (const CatalogEntry& entry : tables.value()) {
+        auto from = source.tableAt(entry.tdef_page());
+        auto to = db.table(ToUtf8(entry.name));
+        base::Status copied = !from.ok() ? from.status() : !to.ok() ? to.status() : CopyRows(*from.value(), *to.value());
         if (!copied.ok()) {
             db.abandonStatement();
-            return copied;
+            return copied.within("table " + ToUtf8(entry.name));
         }
     }
     BASE_RETURN_IF_ERROR(db.commitStatement());

@@ -1,9 +1,10 @@
-// Compaction: the card tables of a database copied into a fresh file made from the
-// template, so free pages, deleted rows, moved-row pointers and stale index entries
-// are left behind. Every row keeps its values byte for byte, its ID included, in the
-// source's store order; each AutoNumber counter continues after the largest ID.
-// A source whose user tables are not exactly the two card tables, column for column,
-// is refused: copying it into the template would lose data. The source is only read.
+// Compaction: the user tables of a database copied into a fresh file built from their
+// own definitions (table_schema.h), so free pages, deleted rows, moved-row pointers and
+// stale index entries are left behind. Every row keeps its values byte for byte, its
+// AutoNumber included, in the source's store order; each AutoNumber counter continues
+// after the largest value. A source with a table the engine cannot create again (a
+// relationship, a column type it lacks) or whose rows it cannot write again is refused,
+// naming the table: copying it would lose data. The source is only read.
 #pragma once
 
 #include <functional>
@@ -18,9 +19,8 @@
 
 namespace jet {
 
-// The whole compacted file, carrying `target_password` (empty: none). Fails with
-// Unsupported for a source that is not a card database, or with the read error of a
-// damaged one.
+// The whole compacted file, carrying `target_password` (empty: none). Fails, naming the
+// table, for one that cannot be copied, or with the read error of a damaged source.
 [[nodiscard]] base::Result<Bytes> CompactInto(Database& source, std::u16string_view target_password);
 
 // The file layer a compaction works through; tests put faulty files behind it.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "cards/card_schema.h"
 #include "jet/check.h"
 #include "jet/connection_text.h"
 #include "jet/layout.h"
@@ -15,6 +16,7 @@
 #include "jet/template_builder.h"
 #include "jet/testing/faulty_file.h"
 #include "jet/testing/fixtures.h"
+#include "jet/value_codec.h"
 
 namespace jet {
 namespace {
@@ -48,7 +50,7 @@ std::vector<std::optional<Value>> Card(int i) {
 // A card database that has lived a while: many deleted rows (the highest ID among
 // them), rows that grew into other pages, memos in every storage form.
 Bytes WornDatabase(const std::u16string& password) {
-    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(password).value()), password);
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(password, cards::CardSchema()).value()), password);
     EXPECT_TRUE(db.ok());
     auto* cards = static_cast<Table*>(db.value()->table("mb_data").value());
     auto* types = static_cast<Table*>(db.value()->table("mb_types").value());
@@ -89,6 +91,20 @@ Bytes ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A file whose table "things" has a Boolean column, which the template cannot write.
+Bytes WithBooleanColumn(const std::u16string& password) {
+    const DatabaseSchema schema = {{.name = "things", .columns = {{.name = "ID", .type = ColumnType::Long, .auto_number = true},
+                                                                   {.name = "flag", .type = ColumnType::Text}}}};
+    Bytes bytes = BuildTemplate(password, schema).value();
+    auto db = Database::Open(std::make_unique<MemFile>(bytes), password);
+    const std::uint32_t page = db.value()->userTables().value().at(0).tdef_page();
+    auto def = static_cast<Table*>(db.value()->table("things").value())->definition();
+    const std::size_t column = layout::tdef::kHeaderSize + def->real_indexes.size() * layout::tdef::kCountBlockSize +
+                               layout::tdef::kColumnSize + layout::tdef::kColumnType;
+    bytes[page * layout::kPageSize + column] = layout::type::kBoolean;
+    return bytes;
 }
 
 class Compaction : public ::testing::Test {
@@ -135,9 +151,9 @@ TEST_F(Compaction, KeepsEveryRowAndIdAndShrinksTheFile) {
 }
 
 TEST_F(Compaction, AnEmptyDatabaseCompactsToTheTemplateItself) {
-    WriteFile(dir_ / "a.mdb", BuildTemplate(u"").value());
+    WriteFile(dir_ / "a.mdb", BuildTemplate(u"", cards::CardSchema()).value());
     ASSERT_TRUE(CompactDatabase(Text(dir_ / "a.mdb", ""), Text(dir_ / "b.mdb", "")).ok());
-    EXPECT_EQ(ReadFile(dir_ / "b.mdb"), BuildTemplate(u"").value());
+    EXPECT_EQ(ReadFile(dir_ / "b.mdb"), BuildTemplate(u"", cards::CardSchema()).value());
 }
 
 TEST_F(Compaction, FailuresLeaveTheSourceAsItWasAndNoTarget) {
@@ -165,7 +181,7 @@ TEST_F(Compaction, FailuresLeaveTheSourceAsItWasAndNoTarget) {
         {"damaged source", damaged, "pw", false, ""},
         {"target exists", worn, "pw", true, ""},
         {"not a Jet file", Bytes(10 * layout::kPageSize, 0x41), "pw", false, ""},
-        {"no card tables", BuildTemplate(u"pw", {.card_tables = false}).value(), "pw", false, ""},
+        {"a table it cannot create", WithBooleanColumn(u"pw"), "pw", false, ""},
         {"other provider", worn, "pw", false, "Provider=SQLOLEDB;Data Source=x"},
         {"no data source", worn, "pw", false, "Provider=Microsoft.Jet.OLEDB.4.0;"},
         {"missing source", {}, "pw", false, ""},
@@ -203,18 +219,40 @@ TEST_F(Compaction, AnUnwritableTargetFolderLeavesTheSourceAlone) {
     EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
-TEST_F(Compaction, RefusesAccessFilesWithOtherTables) {
+// Files Access made: every user table comes across row for row, or the file is refused,
+// naming the table it cannot copy, and nothing is written.
+TEST_F(Compaction, CopiesTheTablesOfAccessFilesOrNamesTheOneItCannot) {
     const auto fixtures = testing::FixtureDir();
     if (!fixtures) GTEST_SKIP() << "no Jet 4 sample files";
-    for (const char* name : {"delTestV2000.mdb", "testIndexPropertiesV2000.mdb", "adox_jet4.mdb"}) {
+    int copied = 0, refused = 0;
+    for (const char* name : {"delTestV2000.mdb", "delColTestV2000.mdb", "testIndexPropertiesV2000.mdb", "adox_jet4.mdb",
+                             "test2V2000.mdb", "fixedTextTestV2000.mdb", "overflowTestV2000.mdb", "testUnicodeCompV2003.mdb"}) {
         SCOPED_TRACE(name);
         const Bytes original = ReadFile(*fixtures / name);
+        const fs::path target = dir_ / (std::string(name) + ".out");
         WriteFile(dir_ / name, original);
-        const base::Status status = CompactDatabase(Text(dir_ / name, ""), Text(dir_ / "out.tmp", ""));
-        EXPECT_EQ(status.code(), base::StatusCode::Unsupported) << status.message();
+        const base::Status status = CompactDatabase(Text(dir_ / name, ""), Text(target, ""));
         EXPECT_EQ(ReadFile(dir_ / name), original);
-        EXPECT_FALSE(fs::exists(dir_ / "out.tmp"));
+        if (!status.ok()) {
+            ++refused;
+            EXPECT_TRUE(status.message().starts_with("table ")) << status.message();
+            EXPECT_FALSE(fs::exists(target));
+            continue;
+        }
+        ++copied;
+        auto before = Database::Open(std::make_unique<MemFile>(original), u"");
+        auto after = Database::Open(std::make_unique<MemFile>(ReadFile(target)), u"");
+        ASSERT_TRUE(before.ok() && after.ok());
+        EXPECT_TRUE(CheckDatabase(*after.value()).ok());
+        const auto tables = before.value()->userTables().value();
+        ASSERT_EQ(after.value()->userTables().value().size(), tables.size());
+        for (const auto& table : tables) {
+            const std::string table_name = ToUtf8(table.name);
+            EXPECT_EQ(ReadRows(*after.value(), table_name.c_str()), ReadRows(*before.value(), table_name.c_str())) << table_name;
+        }
     }
+    EXPECT_GT(copied, 0);
+    EXPECT_GT(refused, 0);
 }
 
 // A full disk or a failing flush while the target is written: the half-written

@@ -15,10 +15,11 @@
 #include <random>
 #include <thread>
 
+#include "cards/card_schema.h"
+#include "cards/testing/card_workload.h"
 #include "jet/check.h"
 #include "jet/open_database.h"
 #include "jet/template_builder.h"
-#include "jet/testing/card_workload.h"
 #include "jet/testing/fixtures.h"
 
 namespace jet {
@@ -91,7 +92,7 @@ protected:
         std::filesystem::create_directories(folder_);
         path_ = (folder_ / "cards.mdb").string();
         progress_ = (folder_ / "progress.txt").string();
-        const auto empty = BuildTemplate(kPassword);
+        const auto empty = BuildTemplate(kPassword, cards::CardSchema());
         EXPECT_TRUE(empty.ok());
         if (empty.ok()) {
             EXPECT_TRUE(WriteNewDatabase(DiskFileSystem(), path_, empty.value()).ok());
@@ -119,7 +120,7 @@ TEST_F(CrashTest, KilledWritersLoseNothingThatReturnedAndLeaveNothingHalfDone) {
     const std::uint64_t kills = FromEnvironment("TESSARO_CRASH_KILLS", 100);
     const std::uint64_t seed = FromEnvironment("TESSARO_CRASH_SEED", 20261216);
     std::mt19937 random(static_cast<std::uint32_t>(seed));
-    testing::CardModel model(seed);
+    cards::testing::CardModel model(seed);
     std::uint64_t whole = 0, absent = 0;
     for (std::uint64_t kill = 0; kill < kills; ++kill) {
         std::filesystem::remove(progress_);
@@ -152,13 +153,13 @@ TEST_F(CrashTest, KilledWritersLoseNothingThatReturnedAndLeaveNothingHalfDone) {
         ASSERT_TRUE(db.ok()) << db.status().message();
         const auto report = CheckDatabase(*db.value());
         ASSERT_TRUE(report.ok()) << "after kill " << kill << ": " << ::testing::PrintToString(report.problems);
-        const auto rows = testing::ReadCardRows(*db.value());
+        const auto rows = cards::testing::ReadCardRows(*db.value());
         ASSERT_TRUE(rows.ok()) << rows.status().message();
         if (rows.value() == model.rows()) {
             ++absent;
             continue;
         }
-        testing::CardModel with_cut_off = model;
+        cards::testing::CardModel with_cut_off = model;
         with_cut_off.advance();
         ASSERT_TRUE(rows.value() == with_cut_off.rows()) << "after kill " << kill << " at step " << model.steps();
         model = with_cut_off;
@@ -179,7 +180,7 @@ TEST_F(CrashTest, ASecondWriterProcessIsTurnedAwayAndDamagesNothing) {
     {
         auto db = OpenDatabase(DiskFileSystem(), path_, kPassword);
         ASSERT_TRUE(db.ok());
-        const auto work = testing::CardWorkloadStep(1, 0);
+        const auto work = cards::testing::CardWorkloadStep(1, 0);
         ASSERT_TRUE(ExecuteStatement(*db.value(), work.statement, work.parameters).ok());
     }
     std::ifstream before_in(path_, std::ios::binary);
@@ -198,7 +199,7 @@ TEST_F(CrashTest, ASecondWriterProcessIsTurnedAwayAndDamagesNothing) {
                          "' sql 'DELETE FROM mb_data WHERE mb_account = ?' acct0");
     EXPECT_EQ(sql.exit_code, 1);
     EXPECT_NE(sql.output.find("open for writing in another program"), std::string::npos) << sql.output;
-    const auto create = RunShell(std::string(JETDB_PATH) + " '" + path_ + "' create");
+    const auto create = RunShell(std::string(JETDB_PATH) + " '" + path_ + "' create cards");
     EXPECT_EQ(create.exit_code, 1) << create.output;
     // Readers still read.
     const auto dump = RunShell(std::string(JETDB_PATH) + " --password secret '" + path_ + "' dump mb_data");

@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 
+#include "cards/card_schema.h"
 #include "jet/check.h"
 #include "jet/layout.h"
 #include "jet/template_builder.h"
@@ -17,7 +18,7 @@ namespace jet {
 namespace {
 
 Bytes Template() {
-    auto bytes = BuildTemplate(u"secret");
+    auto bytes = BuildTemplate(u"secret", cards::CardSchema());
     EXPECT_TRUE(bytes.ok());
     return bytes.value();
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 
+#include "cards/card_schema.h"
 #include "jet/check.h"
 #include "jet/testing/damaged_files.h"
 #include "jet/compaction.h"
@@ -42,7 +43,7 @@ struct Sample {
 // A card file with rows, moved rows, deleted rows and memos in every form.
 Sample MakeSample() {
     Sample s;
-    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"").value()), u"");
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"", cards::CardSchema()).value()), u"");
     auto* table = static_cast<Table*>(db.value()->table("mb_data").value());
     EXPECT_TRUE(db.value()->beginStatement().ok());
     std::vector<RowId> rows;
@@ -189,7 +190,7 @@ TEST(HostileFile, AFixedColumnOfTheWrongLengthRefusesNewValues) {
 // Found by fuzzing: a catalog row naming page 0 as a table's definition gave an empty
 // chain, whose length was then read.
 TEST(HostileFile, ATableDefinitionAtPageZeroIsCorrupt) {
-    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"").value()), u"");
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"", cards::CardSchema()).value()), u"");
     ASSERT_TRUE(db.ok());
     EXPECT_EQ(db.value()->tableAt(0).status().code(), base::StatusCode::Corrupt);
 }

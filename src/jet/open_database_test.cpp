@@ -6,10 +6,11 @@
 #include <fstream>
 #include <random>
 
+#include "cards/card_schema.h"
+#include "cards/testing/card_workload.h"
 #include "jet/journal.h"
 #include "jet/statement_executor.h"
 #include "jet/template_builder.h"
-#include "jet/testing/card_workload.h"
 
 namespace jet {
 namespace {
@@ -23,7 +24,7 @@ protected:
         folder_ = std::filesystem::temp_directory_path() / ("open_database_test_" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(folder_);
         path_ = (folder_ / "cards.mdb").string();
-        const auto contents = BuildTemplate(kPassword);
+        const auto contents = BuildTemplate(kPassword, cards::CardSchema());
         EXPECT_TRUE(contents.ok());
         if (contents.ok()) {
             EXPECT_TRUE(WriteNewDatabase(DiskFileSystem(), path_, contents.value()).ok());
@@ -42,7 +43,7 @@ protected:
         return ExecuteStatement(db, "INSERT INTO mb_data (mb_account) VALUES (?)", values).status();
     }
     static std::size_t rows(Database& db) {
-        auto rows = testing::ReadCardRows(db);
+        auto rows = cards::testing::ReadCardRows(db);
         EXPECT_TRUE(rows.ok());
         return rows.ok() ? rows->size() : 0;
     }

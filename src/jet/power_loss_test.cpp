@@ -2,10 +2,11 @@
 
 #include <random>
 
+#include "cards/card_schema.h"
+#include "cards/testing/card_workload.h"
 #include "jet/check.h"
 #include "jet/open_database.h"
 #include "jet/template_builder.h"
-#include "jet/testing/card_workload.h"
 #include "jet/testing/power_loss_file_system.h"
 
 namespace jet {
@@ -22,7 +23,7 @@ std::uint64_t RunUntilFailure(testing::PowerLossFileSystem& files) {
     if (!db.ok()) return 0;
     std::uint64_t done = 0;
     for (; done < kSteps; ++done) {
-        const auto work = testing::CardWorkloadStep(kSeed, done);
+        const auto work = cards::testing::CardWorkloadStep(kSeed, done);
         if (!ExecuteStatement(*db.value(), work.statement, work.parameters).ok()) break;
     }
     return done;
@@ -34,10 +35,10 @@ std::uint64_t RunUntilFailure(testing::PowerLossFileSystem& files) {
 // the disk holds then opens, checks clean and holds every statement that returned
 // and the cut-off one whole or not at all.
 TEST(PowerLoss, EveryCutLeavesACleanFileHoldingEveryReturnedStatement) {
-    const auto empty = BuildTemplate(kPassword);
+    const auto empty = BuildTemplate(kPassword, cards::CardSchema());
     ASSERT_TRUE(empty.ok());
-    std::vector<testing::CardRows> after{{}};
-    testing::CardModel model(kSeed);
+    std::vector<cards::testing::CardRows> after{{}};
+    cards::testing::CardModel model(kSeed);
     for (std::uint64_t i = 0; i < kSteps; ++i) {
         model.advance();
         after.push_back(model.rows());
@@ -67,7 +68,7 @@ TEST(PowerLoss, EveryCutLeavesACleanFileHoldingEveryReturnedStatement) {
         ASSERT_TRUE(db.ok()) << db.status().message();
         const auto report = CheckDatabase(*db.value());
         ASSERT_TRUE(report.ok()) << ::testing::PrintToString(report.problems);
-        const auto rows = testing::ReadCardRows(*db.value());
+        const auto rows = cards::testing::ReadCardRows(*db.value());
         ASSERT_TRUE(rows.ok()) << rows.status().message();
         const bool cut_off_statement_whole = returned < kSteps && rows.value() == after[returned + 1];
         ASSERT_TRUE(rows.value() == after[returned] || cut_off_statement_whole) << returned << " returned";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_schema.h"
 #include "jet/testing/mem_database.h"
 
 namespace jet {
@@ -14,7 +15,7 @@ using testing::MemDatabase;
 
 class StatementExecutorTest : public ::testing::Test {
 protected:
-    StatementExecutorTest() { testing::AddCardTables(database_); }
+    StatementExecutorTest() { database_.addTables(cards::CardSchema()); }
 
     base::Result<QueryResult> run(std::string_view statement, std::vector<Parameter> parameters = {}) {
         return ExecuteStatement(database_, statement, parameters);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cards/card_schema.h"
 #include "jet/check.h"
 #include "jet/data_page.h"
 #include "jet/database.h"
@@ -21,7 +22,7 @@ using Values = std::vector<std::optional<Value>>;
 class CardTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto bytes = BuildTemplate(u"pw");
+        auto bytes = BuildTemplate(u"pw", cards::CardSchema());
         ASSERT_TRUE(bytes.ok());
         auto db = Database::Open(std::make_unique<MemFile>(bytes.value()), u"pw");
         ASSERT_TRUE(db.ok()) << db.status().message();
@@ -293,7 +294,7 @@ TEST(AccessTable, RowsWithAndWithoutNullKeysKeepEveryIndexRight) {
 // fails and nothing is written); it used to stop the program. Inserts that split it
 // where both halves fit still work.
 TEST(AccessTable, ALeafThatOnlyFitsCompressedIsSplitOrRefusedNeverOverfilled) {
-    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"").value()), u"");
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"", cards::CardSchema()).value()), u"");
     ASSERT_TRUE(db.ok());
     auto* table = static_cast<Table*>(db.value()->table("mb_data").value());
     std::vector<RowId> rows;

@@ -1,8 +1,11 @@
 #include "jet/template_builder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "base/utf8.h"
+#include "jet/database.h"
 #include "jet/data_page.h"
 #include "jet/header.h"
 #include "jet/index_tree.h"
@@ -55,8 +58,7 @@ constexpr std::uint8_t kSystemFixedFlags = 0x13;
 constexpr std::uint8_t kSystemVariableFlags = 0x12;
 constexpr std::uint8_t kSystemSidFlags = 0x32;
 constexpr std::uint8_t kUserFlags = t::kFlagUpdatable;
-constexpr std::uint8_t kAutoNumberFlags = t::kFlagFixed | t::kFlagUpdatable | t::kFlagAutoNumber;
-constexpr std::uint8_t kPrimaryKeyFlags = t::kIndexFlagJet4 | t::kIndexFlagRequired | t::kIndexFlagUnique;
+constexpr std::uint16_t kDefaultLength = 255;  // of Text and Binary columns
 constexpr std::uint8_t kNoForeignKeyCascade = 0x04;  // what Jet writes for indexes that are no foreign key
 
 // Fixed page layout of the engine's catalog, as Jet lays it out.
@@ -67,6 +69,8 @@ constexpr std::uint32_t kObjectsDataPage = 14;
 constexpr std::uint32_t kAcesDataPage = 15;
 constexpr std::uint32_t kCatalogPages = 16;
 constexpr std::uint8_t kMapHolderRows = 31;
+// Inline usage maps a user table's holder page has room for.
+constexpr std::size_t kMaxHolderRows = 28;
 
 struct ColumnShape {
     const char16_t* name;
@@ -252,7 +256,7 @@ class TemplateWriter {
 public:
     TemplateWriter() : pager_(std::make_unique<MemFile>(), 0, 0) {}
 
-    base::Result<Bytes> build(std::u16string_view password, TemplateOptions options) {
+    base::Result<Bytes> build(std::u16string_view password, const DatabaseSchema& schema) {
         BASE_RETURN_IF_ERROR(pager_.begin());
         for (std::uint32_t i = 0; i < kCatalogPages; ++i) {
             auto page = pager_.appendPage();
@@ -262,7 +266,7 @@ public:
         BASE_RETURN_IF_ERROR(writeGlobalMaps());
         BASE_RETURN_IF_ERROR(writeSystemTables());
         BASE_RETURN_IF_ERROR(writeCatalogRows());
-        if (options.card_tables) BASE_RETURN_IF_ERROR(createCardTables());
+        BASE_RETURN_IF_ERROR(createTables(schema));
         while (pager_.pageCount() < kTotalPages) {
             // Left free in the global map: room for the first cards.
             auto page = pager_.appendPage();
@@ -415,76 +419,61 @@ private:
         return base::Status::Ok();
     }
 
-    struct CardColumn {
-        const char16_t* name;
-        std::uint8_t type;
-        bool properties;  // required = no, zero length allowed, Unicode compression
-    };
-
-    base::Status createCardTables() {
-        BASE_RETURN_IF_ERROR(createTable(u"mb_data", {{u"ID", ty::kLong, false},
-                                                      {u"mb_type", ty::kText, true},
-                                                      {u"mb_account", ty::kText, true},
-                                                      {u"mb_sn", ty::kText, true},
-                                                      {u"mb_xandy", ty::kText, true},
-                                                      {u"mb_text", ty::kMemo, true},
-                                                      {u"mb_letter", ty::kText, false}}));
-        return createTable(u"mb_types", {{u"ID", ty::kLong, false}, {u"mb_type", ty::kText, true}});
+    base::Status createTables(const DatabaseSchema& schema) {
+        for (const TableSchema& table : schema) {
+            base::Status created = createTable(table);
+            if (!created.ok()) return created.within("table " + table.name);
+        }
+        return base::Status::Ok();
     }
 
-    // A table whose first column is an AutoNumber primary key.
-    base::Status createTable(const char16_t* name, const std::vector<CardColumn>& columns) {
+    base::Status createTable(const TableSchema& schema) {
+        auto name = base::utf8::ToUtf16(schema.name);
+        if (!name.ok()) return name.status();
+        if (schema.columns.empty()) return base::Status::InvalidArgument("a table needs a column");
         const std::uint32_t free_map = kGlobalFreeMap;
         auto tdef_page = AllocatePage(pager_, free_map);
         if (!tdef_page.ok()) return tdef_page.status();
         auto holder_page = AllocatePage(pager_, free_map);
         if (!holder_page.ok()) return holder_page.status();
-        auto root_page = AllocatePage(pager_, free_map);
-        if (!root_page.ok()) return root_page.status();
 
         TableDef def;
         def.page = tdef_page.value();
         def.table_type = t::kTableTypeUser;
-        def.max_columns = static_cast<std::uint16_t>(columns.size());
+        def.max_columns = static_cast<std::uint16_t>(schema.columns.size());
         def.owned_map = MakePageRow(holder_page.value(), 0);
         def.free_map = MakePageRow(holder_page.value(), 1);
-        std::uint8_t holder_rows = 3;  // owned, free, primary key
+        // Holder rows: owned, free, one per index, then two per long-value column.
+        const std::size_t holder_rows = 2 + schema.indexes.size() + 2 * LongValueColumns(schema);
+        if (holder_rows > kMaxHolderRows) return base::Status::Unsupported("too many indexes and long-value columns");
+        std::uint8_t next_holder_row = static_cast<std::uint8_t>(2 + schema.indexes.size());
         std::uint16_t fixed_offset = 0;
         std::uint16_t var_index = 0;
-        for (std::uint16_t id = 0; id < columns.size(); ++id) {
-            const CardColumn& c = columns[id];
-            ColumnDef col;
-            col.name = c.name;
-            col.type_code = c.type;
-            col.id = id;
-            col.id_again = id;
-            col.var_index = var_index;
-            if (c.type == ty::kLong) {
-                col.flags = kAutoNumberFlags;
-                col.fixed_offset = fixed_offset;
-                col.length = 4;
-                fixed_offset += 4;
-            } else {
-                col.flags = kUserFlags;
-                col.var_index = var_index++;
-                col.length = c.type == ty::kText ? 510 : 0;
-                if (c.properties) col.ext_flags = t::kExtFlagCompressedUnicode;
+        for (std::uint16_t id = 0; id < schema.columns.size(); ++id) {
+            auto col = ColumnOf(schema.columns[id], id, fixed_offset, var_index);
+            if (!col.ok()) return col.status();
+            if (col->type_code == ty::kMemo || col->type_code == ty::kOle) {
+                def.long_value_maps.push_back({id, MakePageRow(holder_page.value(), next_holder_row),
+                                               MakePageRow(holder_page.value(), static_cast<std::uint8_t>(next_holder_row + 1))});
+                next_holder_row += 2;
             }
-            if (c.type == ty::kMemo) {
-                def.long_value_maps.push_back({id, MakePageRow(holder_page.value(), holder_rows),
-                                               MakePageRow(holder_page.value(), static_cast<std::uint8_t>(holder_rows + 1))});
-                holder_rows += 2;
-            }
-            def.columns.push_back(col);
+            def.columns.push_back(std::move(col.value()));
         }
         def.var_columns = var_index;
-        RealIndexDef primary;
-        primary.columns.push_back({0, t::kIndexColumnAscending});
-        primary.usage_map = MakePageRow(holder_page.value(), 2);
-        primary.root_page = root_page.value();
-        primary.flags = kPrimaryKeyFlags;
-        def.real_indexes.push_back(primary);
-        def.logical_indexes.push_back(Logical(u"PrimaryKey", 0, 0, t::kLogicalTypePrimaryKey));
+        for (std::size_t i = 0; i < schema.indexes.size(); ++i) {
+            auto index = IndexOf(schema.indexes[i], def);
+            if (!index.ok()) return index.status();
+            auto root_page = AllocatePage(pager_, free_map);
+            if (!root_page.ok()) return root_page.status();
+            index->usage_map = MakePageRow(holder_page.value(), static_cast<std::uint8_t>(2 + i));
+            index->root_page = root_page.value();
+            def.real_indexes.push_back(std::move(index.value()));
+            auto index_name = base::utf8::ToUtf16(schema.indexes[i].name);
+            if (!index_name.ok()) return index_name.status();
+            def.logical_indexes.push_back(Logical(index_name->c_str(), static_cast<std::uint32_t>(i),
+                                                  static_cast<std::uint32_t>(i),
+                                                  schema.indexes[i].primary_key ? t::kLogicalTypePrimaryKey : 0));
+        }
 
         auto bytes = EncodeTableDefPage(def);
         if (!bytes.ok()) return bytes.status();
@@ -495,12 +484,14 @@ private:
         auto holder = pager_.mutablePage(holder_page.value());
         if (!holder.ok()) return holder.status();
         InitDataPage(holder.value(), 0);
-        for (std::uint8_t i = 0; i < holder_rows; ++i) BASE_CHECK(AppendRow(holder.value(), EmptyInlineMap()).has_value());
-        BASE_RETURN_IF_ERROR(writeEmptyLeaf(root_page.value(), def.page));
-        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, kGlobalFreeMap, primary.usage_map, root_page.value(), true));
+        for (std::size_t i = 0; i < holder_rows; ++i) BASE_CHECK(AppendRow(holder.value(), EmptyInlineMap()).has_value());
+        for (const RealIndexDef& index : def.real_indexes) {
+            BASE_RETURN_IF_ERROR(writeEmptyLeaf(index.root_page, def.page));
+            BASE_RETURN_IF_ERROR(SetUsageMapBit(pager_, kGlobalFreeMap, index.usage_map, index.root_page, true));
+        }
 
-        BASE_RETURN_IF_ERROR(addObject(def.page, cat::kTablesContainer, name, cat::kTypeTable, kAdminSid, 0,
-                                       ColumnProperties(columns)));
+        BASE_RETURN_IF_ERROR(addObject(def.page, cat::kTablesContainer, name->c_str(), cat::kTypeTable, kAdminSid, 0,
+                                       schema.stored_properties ? schema.stored_properties : ColumnProperties(schema)));
         // Every account with rights on the Tables container gets full access.
         for (const auto* sid : {&kCreatorSid, &kAdminSid, &kUsersSid}) {
             BASE_RETURN_IF_ERROR(addAce(def.page, *sid, kAcmFullAccess, false));
@@ -508,13 +499,112 @@ private:
         return base::Status::Ok();
     }
 
-    // The property blob of MSysObjects.LvProp: a name pool, then one block per column.
-    static Bytes ColumnProperties(const std::vector<CardColumn>& columns) {
+    static std::size_t LongValueColumns(const TableSchema& schema) {
+        return static_cast<std::size_t>(std::count_if(schema.columns.begin(), schema.columns.end(), [](const ColumnSchema& c) {
+            return c.type == ColumnType::Memo || c.type == ColumnType::Ole;
+        }));
+    }
+
+    // The descriptor of one column. Fixed columns are laid out in id order; a fixed
+    // column carries the variable index of the next variable column, as Jet writes it.
+    static base::Result<ColumnDef> ColumnOf(const ColumnSchema& c, std::uint16_t id, std::uint16_t& fixed_offset,
+                                            std::uint16_t& var_index) {
+        auto name = base::utf8::ToUtf16(c.name);
+        if (!name.ok()) return name.status();
+        const auto type = TypeCodeOf(c.type);
+        if (!type) return base::Status::Unsupported("column " + c.name + " has a type the template cannot write");
+        if (c.auto_number && c.type != ColumnType::Long) {
+            return base::Status::InvalidArgument("AutoNumber column " + c.name + " is not a Long");
+        }
+        ColumnDef col;
+        col.name = std::move(name.value());
+        col.type_code = *type;
+        col.id = id;
+        col.id_again = id;
+        col.var_index = var_index;
+        if (const std::uint16_t size = FixedSize(*type); size > 0) {
+            col.flags = static_cast<std::uint8_t>(t::kFlagFixed | t::kFlagUpdatable | (c.auto_number ? t::kFlagAutoNumber : 0));
+            col.fixed_offset = fixed_offset;
+            col.length = size;
+            fixed_offset = static_cast<std::uint16_t>(fixed_offset + size);
+        } else {
+            col.flags = kUserFlags;
+            col.var_index = var_index++;
+            const std::uint16_t limit = c.max_length == 0 ? kDefaultLength : c.max_length;
+            if (limit > kDefaultLength) return base::Status::InvalidArgument("column " + c.name + " is longer than 255");
+            col.length = *type == ty::kText ? static_cast<std::uint16_t>(2 * limit) : *type == ty::kBinary ? limit : 0;
+        }
+        if (c.compressed_unicode) {
+            if (*type != ty::kText && *type != ty::kMemo) {
+                return base::Status::InvalidArgument("column " + c.name + " holds no text to compress");
+            }
+            col.ext_flags = t::kExtFlagCompressedUnicode;
+        }
+        return col;
+    }
+
+    static base::Result<RealIndexDef> IndexOf(const IndexSchema& index, const TableDef& def) {
+        if (index.columns.empty() || index.columns.size() > t::kRealIndexColumnSlots) {
+            return base::Status::InvalidArgument("index " + index.name + " needs 1 to 10 columns");
+        }
+        RealIndexDef real;
+        for (const std::string& column : index.columns) {
+            const auto found = std::find_if(def.columns.begin(), def.columns.end(),
+                                            [&](const ColumnDef& c) { return NameEquals(c.name, column); });
+            if (found == def.columns.end()) {
+                return base::Status::InvalidArgument("index " + index.name + " names no column " + column);
+            }
+            if (!Keyable(found->type_code)) {
+                return base::Status::Unsupported("index " + index.name + " is over a column the engine cannot key");
+            }
+            real.columns.push_back({found->id, t::kIndexColumnAscending});
+        }
+        const bool unique = index.primary_key || index.unique;
+        const bool required = index.primary_key || index.required;
+        real.flags = static_cast<std::uint8_t>(t::kIndexFlagJet4 | (unique ? t::kIndexFlagUnique : 0) |
+                                               (required ? t::kIndexFlagRequired : 0) |
+                                               (index.ignore_nulls ? t::kIndexFlagIgnoreNulls : 0));
+        return real;
+    }
+
+    static std::optional<std::uint8_t> TypeCodeOf(ColumnType type) {
+        switch (type) {
+            case ColumnType::Byte: return ty::kByte;
+            case ColumnType::Integer: return ty::kInteger;
+            case ColumnType::Long: return ty::kLong;
+            case ColumnType::Currency: return ty::kCurrency;
+            case ColumnType::Single: return ty::kSingle;
+            case ColumnType::Double: return ty::kDouble;
+            case ColumnType::DateTime: return ty::kDateTime;
+            case ColumnType::Binary: return ty::kBinary;
+            case ColumnType::Text: return ty::kText;
+            case ColumnType::Ole: return ty::kOle;
+            case ColumnType::Memo: return ty::kMemo;
+            default: return std::nullopt;
+        }
+    }
+
+    static std::uint16_t FixedSize(std::uint8_t type) {
+        switch (type) {
+            case ty::kByte: return 1;
+            case ty::kInteger: return 2;
+            case ty::kLong: case ty::kSingle: return 4;
+            case ty::kCurrency: case ty::kDouble: case ty::kDateTime: return 8;
+            default: return 0;
+        }
+    }
+
+    static bool Keyable(std::uint8_t type) {
+        return type == ty::kByte || type == ty::kInteger || type == ty::kLong || type == ty::kText || type == ty::kMemo;
+    }
+
+    // The property blob of MSysObjects.LvProp: a name pool, then one block per column
+    // that has properties.
+    static Bytes ColumnProperties(const TableSchema& schema) {
         constexpr std::uint16_t kNamePoolBlock = 0x0080;
         constexpr std::uint16_t kColumnBlock = 0x0001;
         constexpr std::uint8_t kDdlProperty = 0x01;
         const std::u16string names[] = {u"Required", u"AllowZeroLength", u"UnicodeCompression"};
-        const bool values[] = {false, true, true};
         auto append_name = [](Bytes& out, const std::u16string& n) {
             AppendU16(out, static_cast<std::uint16_t>(n.size() * 2));
             for (char16_t ch : n) AppendU16(out, ch);
@@ -528,10 +618,12 @@ private:
         Bytes pool;
         for (const auto& n : names) append_name(pool, n);
         append_block(blob, kNamePoolBlock, pool);
-        for (const CardColumn& c : columns) {
+        for (const ColumnSchema& c : schema.columns) {
             if (!c.properties) continue;
+            const bool values[] = {c.properties->required, c.properties->allow_zero_length, c.compressed_unicode};
             Bytes body;
-            const std::u16string column_name = c.name;
+            // Names were checked when the column was laid out.
+            const std::u16string column_name = base::utf8::ToUtf16(c.name).value();
             AppendU32(body, static_cast<std::uint32_t>(4 + 2 + column_name.size() * 2));
             append_name(body, column_name);
             for (std::uint16_t i = 0; i < 3; ++i) {
@@ -553,9 +645,9 @@ private:
 
 }  // namespace
 
-base::Result<Bytes> BuildTemplate(std::u16string_view password, TemplateOptions options) {
+base::Result<Bytes> BuildTemplate(std::u16string_view password, const DatabaseSchema& schema) {
     TemplateWriter writer;
-    return writer.build(password, options);
+    return writer.build(password, schema);
 }
 
 }  // namespace jet

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cards/card_schema.h"
 #include "jet/check.h"
 #include "jet/database.h"
 #include "jet/layout.h"
@@ -53,7 +54,7 @@ TEST(TemplateBuilder, EngineCatalogMatchesJetPageByPage) {
     if (!dir) GTEST_SKIP() << "Jet 4 sample files not found (set TESSARO_JET_FIXTURES)";
     const Bytes jet = ReadAll(*dir / "adox_jet4.mdb");
     ASSERT_EQ(jet.size(), 16 * layout::kPageSize);
-    auto ours = BuildTemplate(u"", {.card_tables = false});
+    auto ours = BuildTemplate(u"", {});
     ASSERT_TRUE(ours.ok()) << ours.status().message();
 
     for (std::uint32_t page = 0; page < 16; ++page) {
@@ -73,7 +74,7 @@ TEST(TemplateBuilder, EngineCatalogMatchesJetPageByPage) {
 }
 
 TEST(TemplateBuilder, CardTemplateHasTheTwoTablesAndChecksClean) {
-    auto bytes = BuildTemplate(u"card-pw");
+    auto bytes = BuildTemplate(u"card-pw", cards::CardSchema());
     ASSERT_TRUE(bytes.ok()) << bytes.status().message();
     EXPECT_EQ(bytes->size(), 196608u);
 
@@ -100,8 +101,8 @@ TEST(TemplateBuilder, CardTemplateHasTheTwoTablesAndChecksClean) {
 }
 
 TEST(TemplateBuilder, SameInputSameBytes) {
-    auto a = BuildTemplate(u"x");
-    auto b = BuildTemplate(u"x");
+    auto a = BuildTemplate(u"x", cards::CardSchema());
+    auto b = BuildTemplate(u"x", cards::CardSchema());
     ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_EQ(a.value(), b.value());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cards/card_schema.h"
 #include "jet/check.h"
 #include "jet/database.h"
 #include "jet/statement_executor.h"
@@ -15,7 +16,7 @@ constexpr std::string_view kInsert = "INSERT INTO mb_types (mb_type) VALUES (?)"
 class TransactionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto file = std::make_unique<MemFile>(BuildTemplate(u"").value());
+        auto file = std::make_unique<MemFile>(BuildTemplate(u"", cards::CardSchema()).value());
         file_ = file.get();
         auto db = Database::Open(std::move(file), u"");
         ASSERT_TRUE(db.ok()) << db.status().message();

@@ -14,7 +14,7 @@ constexpr std::string_view kInsertCard =
     "INSERT INTO mb_data (mb_type, mb_account, mb_sn, mb_xandy, mb_text, mb_letter) VALUES (?, ?, ?, ?, ?, ?)";
 constexpr std::string_view kUpdateCard =
     "UPDATE mb_data SET mb_type = ?, mb_account = ?, mb_sn = ?, mb_xandy = ?, mb_text = ?, mb_letter = ? "
-    "WHERE mb_account = ?";
+    "WHERE ID = ?";
 constexpr std::string_view kDeleteCard = "DELETE FROM mb_data WHERE ID = ?";
 constexpr std::string_view kLoadTypes = "SELECT * FROM mb_types";
 constexpr std::string_view kFindType = "SELECT * FROM mb_types WHERE mb_type = ?";
@@ -23,20 +23,14 @@ constexpr std::string_view kDeleteType = "DELETE FROM mb_types WHERE mb_type = ?
 
 jet::Parameter Text(std::string_view text) { return std::string(text); }
 
-// The six texts of a card in the order of the insert and update statements.
-std::vector<jet::Parameter> CardValues(const SecurityCard& card) {
-    return {Text(card.type), Text(card.account), Text(card.serial), Text(card.orientation), Text(card.content),
-            Text(card.letters)};
-}
-
 SecurityCard ReadCard(const ResultSet& rows) {
     SecurityCard card;
     card.id = rows.readInteger("ID");
     card.type = rows.readText("mb_type");
     card.account = rows.readText("mb_account");
-    card.serial = rows.readText("mb_sn");
+    card.serial = cards::ContentScrambler::unscramble(rows.readText("mb_sn"));
     card.orientation = rows.readText("mb_xandy");
-    card.content = rows.readText("mb_text");
+    card.content = cards::ContentScrambler::unscramble(rows.readText("mb_text"));
     card.letters = rows.readText("mb_letter");
     return card;
 }
@@ -51,6 +45,8 @@ std::string ReadType(const ResultSet& rows) { return rows.readText("mb_type"); }
 
 CardStore::CardStore() = default;
 CardStore::CardStore(DatabaseConnection::Connector connector) : connection_(std::move(connector)) {}
+CardStore::CardStore(DatabaseConnection::Connector connector, cards::ContentScrambler::RandomSource random)
+    : connection_(std::move(connector)), scrambler_(std::move(random)) {}
 CardStore::~CardStore() = default;
 
 base::Status CardStore::open(std::string_view path, std::string_view password, AccessMode mode) {
@@ -87,11 +83,17 @@ base::Result<std::vector<SecurityCard>> CardStore::searchCards(SearchColumn colu
     return queryRows(column == SearchColumn::Type ? kSearchByType : kSearchByAccount, {Text(pattern)}, ReadCard);
 }
 
-base::Status CardStore::insertCard(const SecurityCard& card) { return connection_.execute(kInsertCard, CardValues(card)); }
+std::vector<jet::Parameter> CardStore::storedValues(const SecurityCard& card) {
+    return {Text(card.type),        Text(card.account),  Text(scrambler_.scramble(card.serial)),
+            Text(card.orientation), Text(scrambler_.scramble(card.content)), Text(card.letters)};
+}
 
-base::Status CardStore::updateCard(std::string_view loaded_account, const SecurityCard& card) {
-    std::vector<jet::Parameter> values = CardValues(card);
-    values.push_back(Text(loaded_account));
+base::Status CardStore::insertCard(const SecurityCard& card) { return connection_.execute(kInsertCard, storedValues(card)); }
+
+base::Status CardStore::updateCard(const SecurityCard& card) {
+    if (!card.id) return base::Status::InvalidArgument("a card without an ID cannot be updated");
+    std::vector<jet::Parameter> values = storedValues(card);
+    values.push_back(std::int64_t{*card.id});
     return connection_.execute(kUpdateCard, values);
 }
 

@@ -1,5 +1,7 @@
 // CardStore: the one owner of the card database connection and of every statement run
-// on it. Values are stored exactly as given and returned unchanged. Failures never
+// on it. It takes and returns plain cards: serial and grid are scrambled on the way into
+// the file and unscrambled on the way out (cards::ContentScrambler); every other value
+// is stored exactly as given and returned unchanged. Failures never
 // throw and never pass for an empty answer: a failed or closed read or write gives
 // the engine's Status (Busy: another program writes the file; PermissionDenied: a
 // wrong password; Corrupt, Unsupported, NotFound: damaged or not a card database).
@@ -11,11 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "cards/content_scrambler.h"
+#include "cards/security_card.h"
 #include "store/card_summary.h"
 #include "store/database_connection.h"
-#include "store/security_card.h"
 
 namespace store {
+
+using cards::SecurityCard;
 
 enum class SearchColumn { Type, Account };
 
@@ -24,6 +29,8 @@ public:
     CardStore();
     // Connects through `connector` instead of the database engine (tests).
     explicit CardStore(DatabaseConnection::Connector connector);
+    // ... and draws the scrambling's random values from `random` (tests).
+    CardStore(DatabaseConnection::Connector connector, cards::ContentScrambler::RandomSource random);
     ~CardStore();
     CardStore(const CardStore&) = delete;
     CardStore& operator=(const CardStore&) = delete;
@@ -42,7 +49,8 @@ public:
     [[nodiscard]] base::Result<std::vector<SecurityCard>> findCardsByAccount(std::string_view account);
     [[nodiscard]] base::Result<std::vector<SecurityCard>> searchCards(SearchColumn column, std::string_view keyword);
     [[nodiscard]] base::Status insertCard(const SecurityCard& card);
-    [[nodiscard]] base::Status updateCard(std::string_view loaded_account, const SecurityCard& card);
+    // The card with `card.id`; InvalidArgument for a card without one.
+    [[nodiscard]] base::Status updateCard(const SecurityCard& card);
     [[nodiscard]] base::Status deleteCard(std::int32_t id);
 
     [[nodiscard]] base::Result<std::vector<std::string>> loadTypes();
@@ -62,7 +70,11 @@ private:
     base::Result<std::vector<Row>> queryRows(std::string_view statement, const std::vector<jet::Parameter>& parameters,
                                              Row (*read)(const ResultSet&));
 
+    // The six texts of a card in the order of the insert and update statements.
+    std::vector<jet::Parameter> storedValues(const SecurityCard& card);
+
     DatabaseConnection connection_;
+    cards::ContentScrambler scrambler_;
 };
 
 }  // namespace store

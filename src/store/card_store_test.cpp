@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_schema.h"
+#include "cards/content_scrambler.h"
 #include "jet/check.h"
 #include "jet/driver_connect.h"
 #include "jet/file.h"
@@ -25,6 +27,11 @@ constexpr const char* kPassword = "secret";
 SecurityCard Card(std::string type, std::string account, std::string serial = "3132") {
     return {std::nullopt, std::move(type), std::move(account), std::move(serial), "横向字母", "41,42;43,44",
             "A,B,C"};
+}
+
+SecurityCard WithId(SecurityCard card, std::int32_t id) {
+    card.id = id;
+    return card;
 }
 
 std::vector<std::string> Accounts(const std::vector<SecurityCard>& cards) {
@@ -59,7 +66,7 @@ public:
 class MemoryFiles final : public DatabaseFiles {
 public:
     MemoryFiles() {
-        for (auto& file : files_) jet::testing::AddCardTables(file);
+        for (auto& file : files_) file.addTables(cards::CardSchema());
     }
     std::string path(int which) const override { return which == 0 ? "C:\\run\\orbelsoft1.mdb" : "C:\\run\\other.mdb"; }
     DatabaseConnection::Connector connector() override {
@@ -86,7 +93,7 @@ public:
     DiskFiles() {
         folder_ = std::filesystem::temp_directory_path() / ("card_store_test_" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(folder_);
-        const auto contents = jet::BuildTemplate(u"secret");
+        const auto contents = jet::BuildTemplate(u"secret", cards::CardSchema());
         EXPECT_TRUE(contents.ok());
         if (!contents.ok()) return;
         const auto write = [](const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
@@ -211,7 +218,7 @@ TEST_P(CardStoreTest, AClosedStoreFailsEveryReadAndWrite) {
         store_->loadTypes().status(),
         store_->typeExists("游戏").status(),
         store_->insertCard(Card("游戏", "x")),
-        store_->updateCard("abc", Card("游戏", "x")),
+        store_->updateCard(WithId(Card("游戏", "x"), 1)),
         store_->deleteCard(1),
         store_->insertType("x"),
         store_->deleteType("游戏"),
@@ -235,7 +242,7 @@ TEST_P(CardStoreTest, ATransactionKeepsAllItsWritesOrNone) {
     // A refused write part-way drops the writes before it.
     ASSERT_TRUE(store_->beginTransaction().ok());
     ASSERT_TRUE(store_->insertCard(Card("网游", "two")).ok());
-    EXPECT_FALSE(store_->insertCard(Card("网游", "long", std::string(256, '7'))).ok());
+    EXPECT_FALSE(store_->insertCard(Card("网游", "long", std::string(128, '7'))).ok());
     store_->abandonTransaction();
     EXPECT_EQ(Accounts(Value(store_->loadAllCards())), Texts{"before"});
 
@@ -263,7 +270,7 @@ TEST_P(CardStoreTest, AnEmptyDatabaseGivesEmptyLists) {
 }
 
 TEST_P(CardStoreTest, CardsComeBackAsStoredInStoreOrder) {
-    SecurityCard first = Card("网游", "玩家'一号", std::string(254, '7'));
+    SecurityCard first = Card("网游", "玩家'一号", std::string(127, '7'));  // 254 bytes scrambled
     first.content = std::string(5000, 'g');  // a grid far longer than any text column
     const SecurityCard second = Card("", "b");
     insert(first);
@@ -301,22 +308,49 @@ TEST_P(CardStoreTest, AccountsAndTypesMatchWithoutRegardToCase) {
     EXPECT_FALSE(Value(store_->typeExists("Gam")));
 }
 
-TEST_P(CardStoreTest, UpdateChangesEveryCardOfTheLoadedAccount) {
+TEST_P(CardStoreTest, UpdateChangesTheCardWithItsIdAlone) {
     insert(Card("网游", "shared", "01"));
     insert(Card("网游", "other", "02"));
     insert(Card("网游", "SHARED", "03"));
-    ASSERT_TRUE(store_->updateCard("shared", Card("新类型", "renamed", "99")).ok());
+    ASSERT_TRUE(store_->updateCard(WithId(Card("新类型", "renamed", "99"), 3)).ok());
     const auto cards = Value(store_->loadAllCards());
     ASSERT_EQ(cards.size(), 3u);
-    EXPECT_EQ(Accounts(cards), (Texts{"renamed", "other", "renamed"}));
-    EXPECT_EQ(cards[0].serial, "99");
-    EXPECT_EQ(cards[2].type, "新类型");
-    EXPECT_EQ(cards[2].id, 3);  // the identity stays
-    EXPECT_TRUE(Value(store_->findCardsByAccount("shared")).empty());
-    EXPECT_EQ(Value(store_->findCardsByAccount("renamed")).size(), 2u);
-    // An account that no longer exists changes nothing, and that is no failure.
-    EXPECT_TRUE(store_->updateCard("shared", Card("x", "y")).ok());
+    EXPECT_EQ(Accounts(cards), (Texts{"shared", "other", "renamed"}));
+    EXPECT_EQ(cards[2], WithId(Card("新类型", "renamed", "99"), 3));
+    EXPECT_EQ(cards[0].serial, "01");
+    // A card deleted meanwhile changes nothing, and that is no failure; a card that was
+    // never stored has nothing to name it by.
+    EXPECT_TRUE(store_->updateCard(WithId(Card("x", "y"), 9)).ok());
+    EXPECT_EQ(store_->updateCard(Card("x", "y")).code(), base::StatusCode::InvalidArgument);
     EXPECT_EQ(Value(store_->loadAllCards()), cards);
+}
+
+// Serial and grid lie scrambled in the file, both as written now and as written by
+// earlier versions, and read back plain.
+TEST_P(CardStoreTest, SerialAndGridAreStoredScrambled) {
+    insert(Card("网游", "new", "1234-5678"));
+    store_->close();
+    {
+        auto direct = files_->openDirectly();
+        ASSERT_TRUE(direct.ok());
+        auto stored = jet::ExecuteStatement(*direct.value(), "SELECT mb_sn, mb_text FROM mb_data", {});
+        ASSERT_TRUE(stored.ok());
+        ASSERT_EQ(stored->rows.size(), 1u);
+        const auto text = [&](std::size_t column) { return std::get<std::string>(stored->rows[0][column]); };
+        EXPECT_EQ(text(0).size(), 18u);
+        EXPECT_EQ(cards::ContentScrambler::unscramble(text(0)), "1234-5678");
+        EXPECT_EQ(cards::ContentScrambler::unscramble(text(1)), "41,42;43,44");
+        // "12" and "3-4" as an earlier version scrambled them.
+        const std::vector<jet::Parameter> old_card{std::string("old"), std::string("o3n3"), std::string("s5e5n5")};
+        ASSERT_TRUE(
+            jet::ExecuteStatement(*direct.value(), "INSERT INTO mb_data (mb_account, mb_sn, mb_text) VALUES (?, ?, ?)", old_card)
+                .ok());
+    }
+    ASSERT_TRUE(store_->open(path(), kPassword).ok());
+    const auto old = Value(store_->findCardsByAccount("old"));
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_EQ(old[0].serial, "12");
+    EXPECT_EQ(old[0].content, "3-4");
 }
 
 TEST_P(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
@@ -325,13 +359,13 @@ TEST_P(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
     std::string chinese_255;
     for (int i = 0; i < 255; ++i) chinese_255 += "卡";
     const SecurityCard too_long[] = {
-        Card("网游", "new", std::string(256, '7')),  // a scrambled serial of 128 bytes
+        Card("网游", "new", std::string(128, '7')),  // a scrambled serial of 256 bytes
         Card("网游", chinese_255 + "x"),
         Card(std::string(300, 't'), "new"),
     };
     for (const auto& card : too_long) {
         EXPECT_FALSE(store_->insertCard(card).ok());
-        EXPECT_FALSE(store_->updateCard("abc", card).ok());
+        EXPECT_FALSE(store_->updateCard(WithId(card, 1)).ok());
     }
     EXPECT_EQ(Value(store_->loadAllCards()), before);
     EXPECT_FALSE(store_->insertType(std::string(256, 't')).ok());
@@ -428,7 +462,7 @@ TEST(CardStoreBesideAWriter, ReadsWhatWasCommittedAndASecondWriterIsBusy) {
 
 // Files that open but whose cards cannot be read: the read fails with the reason.
 TEST(CardStoreOnDamagedFiles, AFailedReadIsNeverAnEmptyList) {
-    const auto good = jet::BuildTemplate(u"secret");
+    const auto good = jet::BuildTemplate(u"secret", cards::CardSchema());
     ASSERT_TRUE(good.ok());
     DiskFiles files;
     {
@@ -440,7 +474,7 @@ TEST(CardStoreOnDamagedFiles, AFailedReadIsNeverAnEmptyList) {
     const jet::Bytes filled((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto zeroed = jet::testing::WithTablePagesZeroed(filled, u"secret", "mb_data");
     ASSERT_TRUE(zeroed.ok()) << zeroed.status().message();
-    const auto no_card_tables = jet::BuildTemplate(u"secret", {.card_tables = false});
+    const auto no_card_tables = jet::BuildTemplate(u"secret", {});
     ASSERT_TRUE(no_card_tables.ok());
     const struct {
         const char* what;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "base/utf8.h"
+#include "cards/card_schema.h"
 #include "csv_dump.h"
 #include "jet/check.h"
 #include "jet/database.h"
@@ -109,7 +110,7 @@ protected:
 };
 
 TEST_F(Interop, TemplateSchemaAndPropertiesAsMdbtoolsReadsThem) {
-    auto bytes = jet::BuildTemplate(u"pw");
+    auto bytes = jet::BuildTemplate(u"pw", cards::CardSchema());
     ASSERT_TRUE(bytes.ok());
     const std::string path = Save(bytes.value(), "template.mdb");
     auto schema = RunCommand("mdb-schema '" + path + "'");
@@ -183,7 +184,7 @@ TEST_F(Interop, AccessSamplesReadTheSameInMdbReader) {
 // The driver-style entry on a real file: code page 936 texts in, UTF-16 stored, read
 // back by mdbtools; a wrong password is refused.
 TEST_F(Interop, DriverConnectWritesWhatMdbtoolsReads) {
-    auto bytes = jet::BuildTemplate(u"pw");
+    auto bytes = jet::BuildTemplate(u"pw", cards::CardSchema());
     ASSERT_TRUE(bytes.ok());
     const std::string path = Save(bytes.value(), "driver.mdb");
     EXPECT_FALSE(jet::DriverConnect("DBQ=" + path + ";Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;PWD=nope;").ok());
@@ -210,7 +211,7 @@ TEST_F(Interop, DriverConnectWritesWhatMdbtoolsReads) {
 // every row, passes the check and reads the same in mdbtools; a file that is no card
 // database is refused and left as it was.
 TEST_F(Interop, JetdbCompactsInPlace) {
-    auto opened = jet::Database::Open(std::make_unique<jet::MemFile>(jet::BuildTemplate(u"pw").value()), u"pw");
+    auto opened = jet::Database::Open(std::make_unique<jet::MemFile>(jet::BuildTemplate(u"pw", cards::CardSchema()).value()), u"pw");
     ASSERT_TRUE(opened.ok());
     jet::Database& db = *opened.value();
     auto* cards = static_cast<jet::Table*>(db.table("mb_data").value());
@@ -244,9 +245,10 @@ TEST_F(Interop, JetdbCompactsInPlace) {
     const auto fixtures = jet::testing::FixtureDir();
     if (!fixtures) return;
     const std::string foreign = (dir_ / "foreign.mdb").string();
-    std::filesystem::copy_file(*fixtures / "delTestV2000.mdb", foreign);
+    // A table with a fixed-length text column, which the engine cannot create again.
+    std::filesystem::copy_file(*fixtures / "fixedTextTestV2000.mdb", foreign);
     EXPECT_FALSE(RunCommand(std::string(JETDB_PATH) + " '" + foreign + "' compact 2>/dev/null").has_value());
-    std::ifstream original(*fixtures / "delTestV2000.mdb", std::ios::binary);
+    std::ifstream original(*fixtures / "fixedTextTestV2000.mdb", std::ios::binary);
     std::ifstream kept(foreign, std::ios::binary);
     EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(original), {}, std::istreambuf_iterator<char>(kept), {}));
 }
@@ -426,7 +428,7 @@ TEST_F(AccessWrites, InsertGrowAndDeleteInEveryTableOfEverySample) {
 }
 
 TEST_F(Interop, MixedWorkloadReadsTheSameInMdbtools) {
-    auto bytes = jet::BuildTemplate(u"pw");
+    auto bytes = jet::BuildTemplate(u"pw", cards::CardSchema());
     ASSERT_TRUE(bytes.ok());
     auto opened = jet::Database::Open(std::make_unique<jet::MemFile>(bytes.value()), u"pw");
     ASSERT_TRUE(opened.ok());

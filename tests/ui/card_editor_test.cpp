@@ -5,7 +5,6 @@
 #include <string>
 
 #include "editor_driver.h"
-#include "store/content_scrambler.h"
 #include "ui/editor/card_editor_ids.h"
 
 namespace uitest {
@@ -158,8 +157,8 @@ TEST_F(CardEditor, ANewTypeIsSelectedAndASuccessfulAddReloadsTheListAndHidesTheE
     stop();
     const auto cards = file.cards();
     ASSERT_EQ(cards.size(), 1u);
-    EXPECT_EQ(store::ContentScrambler::unscramble(cards[0].serial), "0001-0002");
-    EXPECT_EQ(Wide(store::ContentScrambler::unscramble(cards[0].content)), kExampleGrid);
+    EXPECT_EQ(cards[0].serial, "0001-0002");
+    EXPECT_EQ(Wide(cards[0].content), kExampleGrid);
     EXPECT_EQ(cards[0].orientation, "纵向字母");
     EXPECT_EQ(Wide(cards[0].letters), kStartLetters);
 }
@@ -260,12 +259,10 @@ TEST_F(CardEditor, AnUnchangedSaveReadsBackTheSameCard) {
     save(editor);
     expectBox("密保卡编辑成功。", Icon::Information);
     stop();
-    auto saved = file.cards();
+    const auto saved = file.cards();
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(store::ContentScrambler::unscramble(saved[0].serial), "1234-5678");
-    EXPECT_EQ(store::ContentScrambler::unscramble(saved[0].content), "11-12\r\n21-22");
-    saved[0].serial = stored[0].serial;  // scrambled afresh with new random values
-    saved[0].content = stored[0].content;
+    EXPECT_EQ(saved[0].serial, "1234-5678");
+    EXPECT_EQ(saved[0].content, "11-12\r\n21-22");
     EXPECT_EQ(saved[0], stored[0]);
 }
 

@@ -42,11 +42,11 @@ CardFile::CardFile(const RunDirectory& run) : path_(Utf8FromWide(run.file(L"orbe
 bool CardFile::addCard(const std::string& type, const std::string& account, const std::string& serial,
                        const std::string& grid, bool across) {
     std::ostringstream out, err;
-    const int result = cards::RunCardsTool({"--db", path_, "add", "--create-type", "--type", Utf8(type), "--account",
+    const int result = cardtool::RunCardsTool({"--db", path_, "add", "--create-type", "--type", Utf8(type), "--account",
                                             Utf8(account), "--serial", Utf8(serial), "--grid", grid, "--orientation",
                                             across ? "across" : "down"},
                                            out, err);
-    return result == cards::kExitOk;
+    return result == cardtool::kExitOk;
 }
 
 bool CardFile::setOrientation(const std::string& account, const std::string& orientation) {
@@ -55,7 +55,7 @@ bool CardFile::setOrientation(const std::string& account, const std::string& ori
     auto found = cards.findCardsByAccount(account);
     if (!found.ok() || found->empty()) return false;
     found->at(0).orientation = orientation;
-    return cards.updateCard(account, found->at(0)).ok();
+    return cards.updateCard(found->at(0)).ok();
 }
 
 bool CardFile::addType(const std::string& type) {
@@ -63,11 +63,11 @@ bool CardFile::addType(const std::string& type) {
     return OpenStore(cards, path_) && cards.insertType(type).ok();
 }
 
-std::vector<store::SecurityCard> CardFile::cards() const {
+std::vector<cards::SecurityCard> CardFile::cards() const {
     store::CardStore cards;
     if (!OpenStore(cards, path_, store::AccessMode::ReadOnly)) return {};
     auto loaded = cards.loadAllCards();
-    return loaded.ok() ? std::move(loaded).value() : std::vector<store::SecurityCard>{};
+    return loaded.ok() ? std::move(loaded).value() : std::vector<cards::SecurityCard>{};
 }
 
 std::vector<std::string> CardFile::types() const {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "store/security_card.h"
+#include "cards/security_card.h"
 #include "ui_driver.h"
 
 namespace uitest {
@@ -30,7 +30,7 @@ public:
     bool setOrientation(const std::string& account, const std::string& orientation);
     bool addType(const std::string& type);
 
-    std::vector<store::SecurityCard> cards() const;
+    std::vector<cards::SecurityCard> cards() const;
     std::vector<std::string> types() const;
 
 private:

@@ -27,12 +27,12 @@ std::wstring ResultText(const std::wstring& first, const std::wstring& second, c
 bool AddCard(const RunDirectory& run_directory, const std::string& account, const std::string& grid_rows,
              std::string* report) {
     std::ostringstream out, err;
-    const int result = cards::RunCardsTool({"--db", Utf8FromWide(run_directory.file(L"orbelsoft1.mdb")), "add", "--type",
+    const int result = cardtool::RunCardsTool({"--db", Utf8FromWide(run_directory.file(L"orbelsoft1.mdb")), "add", "--type",
                                             "game", "--create-type", "--account", account, "--serial", "1234-5678",
                                             "--grid", grid_rows},
                                            out, err);
     if (report != nullptr) *report = out.str() + err.str();
-    return result == cards::kExitOk;
+    return result == cardtool::kExitOk;
 }
 
 bool QueryPanelDriver::selectCard(int row) {

@@ -45,7 +45,7 @@ protected:
     ToolRun tool(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--db", database()});
         std::ostringstream out, err;
-        const int code = cards::RunCardsTool(args, out, err);
+        const int code = cardtool::RunCardsTool(args, out, err);
         return {code, out.str(), err.str()};
     }
 

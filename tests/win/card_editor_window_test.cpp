@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jet/driver_connect.h"
-#include "jet/testing/mem_database.h"
+#include "store/testing/mem_card_store.h"
 #include "thread_script.h"
 #include "ui/editor/card_editor_ids.h"
 #include "ui/editor/card_editor_window.h"
@@ -84,15 +83,7 @@ const struct {
 
 class CardEditorWindowTest : public ::testing::Test {
 protected:
-    CardEditorWindowTest()
-        : store([this](std::string_view text) {
-              return jet::DriverConnect(text, [this](const std::string&, const std::string&, jet::Access) { return file.connect(); });
-          }) {
-        jet::testing::AddCardTables(file);
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(store.open("cards.mdb", "").ok());
         ASSERT_TRUE(owner.create({L"EditorTestOwner", "owner", WS_OVERLAPPEDWINDOW, 0, 500, 500}));
         ::ShowWindow(owner.hwnd(), SW_SHOW);
     }
@@ -109,8 +100,8 @@ protected:
         return windows.empty() ? nullptr : windows.front();
     }
 
-    jet::testing::MemDatabase file;
-    store::CardStore store;
+    store::testing::MemCardStore data;
+    store::CardStore& store = data.store;
     PlainWindow owner;
     int reloads = 0;
 };

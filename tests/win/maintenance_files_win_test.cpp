@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cards/card_schema.h"
 #include "jet/database.h"
 #include "jet/table.h"
 #include "jet/template_builder.h"
@@ -29,7 +30,7 @@ std::string FreshFolder(const std::string& name) {
 
 // A card file with most of its rows deleted.
 jet::Bytes WornDatabase() {
-    auto db = jet::Database::Open(std::make_unique<jet::MemFile>(jet::BuildTemplate(u"pw").value()), u"pw");
+    auto db = jet::Database::Open(std::make_unique<jet::MemFile>(jet::BuildTemplate(u"pw", cards::CardSchema()).value()), u"pw");
     auto* cards = static_cast<jet::Table*>(db.value()->table("mb_data").value());
     std::vector<jet::RowId> rows;
     EXPECT_TRUE(db.value()->beginStatement().ok());

@@ -1,6 +1,6 @@
 // jetdb: a command-line tool over the Jet 4 engine, for users and tests.
 //   jetdb [--password PW] FILE tables | schema | dump TABLE | check
-//   jetdb [--password PW] FILE create
+//   jetdb [--password PW] FILE create cards|empty   (the card database, or the catalog alone)
 //   jetdb [--password PW] FILE compact      (in place, as the maintenance window does)
 //   jetdb [--password PW] FILE sql "STATEMENT" [VALUE...]
 // Statement values: int:N for an integer, null: for NULL, text:T or anything else a text.
@@ -11,6 +11,7 @@
 
 #include "base/codepage936.h"
 #include "base/utf8.h"
+#include "cards/card_schema.h"
 #include "csv_dump.h"
 #include "jet/check.h"
 #include "jet/database.h"
@@ -46,7 +47,7 @@ const char* TypeName(jet::ColumnType type) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: jetdb [--password PW] FILE COMMAND\n"
-                 "commands: create | compact | tables | schema | dump TABLE | check | sql STATEMENT [VALUE...]\n"
+                 "commands: create cards|empty | compact | tables | schema | dump TABLE | check | sql STATEMENT [VALUE...]\n"
                  "values: int:N, null:, text:T (or plain T)\n");
     return 2;
 }
@@ -132,7 +133,13 @@ int main(int argc, char** argv) {
     const std::string& command = args[1];
 
     if (command == "create") {
-        auto bytes = jet::BuildTemplate(Widen(password));
+        static const jet::DatabaseSchema kEmpty;
+        const jet::DatabaseSchema* schema = args.size() != 3 ? nullptr
+                                            : args[2] == "cards" ? &cards::CardSchema()
+                                            : args[2] == "empty" ? &kEmpty
+                                                                 : nullptr;
+        if (!schema) return Usage();
+        auto bytes = jet::BuildTemplate(Widen(password), *schema);
         if (!bytes.ok()) return Fail(bytes.status());
         base::Status written = jet::WriteNewDatabase(jet::DiskFileSystem(), path, bytes.value());
         return written.ok() ? 0 : Fail(written);

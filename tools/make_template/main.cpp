@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cards/card_schema.h"
 #include "jet/file.h"
 #include "jet/template_builder.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
         }
         password.push_back(byte);
     }
-    auto bytes = jet::BuildTemplate(password);
+    auto bytes = jet::BuildTemplate(password, cards::CardSchema());
     if (!bytes.ok()) {
         std::fprintf(stderr, "tessaro_make_template: %s\n", bytes.status().message().c_str());
         return 1;

@@ -1,6 +1,6 @@
 #include "card_csv.h"
 
-namespace cards {
+namespace cardtool {
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -84,4 +84,4 @@ std::string CsvLine(const std::vector<std::string>& fields) {
     return out;
 }
 
-}  // namespace cards
+}  // namespace cardtool

@@ -12,7 +12,7 @@
 
 #include "base/status.h"
 
-namespace cards {
+namespace cardtool {
 
 struct CsvRecord {
     std::size_t line = 0;  // 1-based line of the record's first byte
@@ -26,4 +26,4 @@ struct CsvRecord {
 // One record with its "\r\n".
 std::string CsvLine(const std::vector<std::string>& fields);
 
-}  // namespace cards
+}  // namespace cardtool

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace cards {
+namespace cardtool {
 namespace {
 
 using Fields = std::vector<std::string>;
@@ -54,4 +54,4 @@ TEST(CardCsv, WrittenRecordsReadBackUnchanged) {
 }
 
 }  // namespace
-}  // namespace cards
+}  // namespace cardtool

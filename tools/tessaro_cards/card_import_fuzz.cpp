@@ -12,15 +12,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto records = cards::ParseCsv(text);
+    auto records = cardtool::ParseCsv(text);
     if (records.ok()) {
-        for (const cards::CsvRecord& record : records.value()) {
+        for (const cardtool::CsvRecord& record : records.value()) {
             // After a first line, so that a field cannot pass for a byte order mark.
-            auto again = cards::ParseCsv("x\r\n" + cards::CsvLine(record.fields));
+            auto again = cardtool::ParseCsv("x\r\n" + cardtool::CsvLine(record.fields));
             BASE_CHECK(again.ok() && again.value().size() == 2 && again.value()[1].fields == record.fields);
         }
     }
-    const cards::ImportPlan plan = cards::ReadImportFile(text);
+    const cardtool::ImportPlan plan = cardtool::ReadImportFile(text);
     BASE_CHECK(plan.records.size() + plan.problems.size() <= std::max<std::size_t>(records.ok() ? records.value().size() : 1, 1));
     auto cp936 = base::utf8::ToCp936(text);
     if (cp936.ok()) BASE_CHECK(base::utf8::FromCp936(cp936.value()) == text);

@@ -7,9 +7,9 @@
 #include "base/utf8.h"
 #include "card_csv.h"
 #include "lookup/letter_orientation.h"
-#include "store/card_validation.h"
+#include "ui/editor/card_checks.h"
 
-namespace cards {
+namespace cardtool {
 namespace {
 
 constexpr std::size_t kColumnCount = std::size(kCsvHeader);
@@ -88,9 +88,9 @@ void CheckRecord(const CsvRecord& csv, ImportPlan& plan) {
     record.letters = texts[kLetters];
     record.grid = WithCrLf(texts[kGrid]);
     // The editor's own checks; an account already stored is skipped later, not refused.
-    const store::CardEditorInput input{record.type.empty() ? std::nullopt : std::optional(record.type), record.account,
+    const ui::CardEditorInput input{record.type.empty() ? std::nullopt : std::optional(record.type), record.account,
                                        record.serial, record.grid};
-    const store::CardValidation validation = store::ValidateCardFields(input);
+    const ui::CardValidation validation = ui::ValidateCardFields(input);
     if (!validation.ok) return problem(validation.message);
     record.orientation = StoredOrientation(texts[kOrientation]);
     if (record.orientation.empty()) {
@@ -112,10 +112,10 @@ base::Result<std::string> ExportCards(store::CardStore& store) {
     for (const std::string& type : types.value()) {
         out += CsvLine({std::string(kKindType), Utf8(type), "", "", "", "", ""});
     }
-    for (const store::SecurityCard& card : cards.value()) {
+    for (const cards::SecurityCard& card : cards.value()) {
         out += CsvLine({std::string(kKindCard), Utf8(card.type), Utf8(card.account),
-                        Utf8(store::ContentScrambler::unscramble(card.serial)), Utf8(card.orientation),
-                        Utf8(card.letters), Utf8(store::ContentScrambler::unscramble(card.content))});
+                        Utf8(card.serial), Utf8(card.orientation),
+                        Utf8(card.letters), Utf8(card.content)});
     }
     return out;
 }
@@ -137,7 +137,7 @@ ImportPlan ReadImportFile(std::string_view csv_text) {
     return plan;
 }
 
-ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store, store::ContentScrambler& scrambler) {
+ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store) {
     ImportReport report;
     if (!plan.problems.empty()) return report;
     const auto fail = [&](const ImportRecord& record, std::string_view text, const base::Status& reason) {
@@ -164,10 +164,8 @@ ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store, store:
             report.skipped.push_back({record.line, "account " + record.account + " already exists"});
             continue;
         }
-        const store::SecurityCard card{std::nullopt,        record.type,
-                                       record.account,      scrambler.scramble(record.serial),
-                                       record.orientation,  scrambler.scramble(record.grid),
-                                       record.letters};
+        const cards::SecurityCard card{std::nullopt,       record.type,        record.account, record.serial,
+                                       record.orientation, record.grid,        record.letters};
         if (const base::Status inserted = store.insertCard(card); !inserted.ok()) {
             return fail(record, kCardNotAdded, inserted);
         }
@@ -176,4 +174,4 @@ ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store, store:
     return report;
 }
 
-}  // namespace cards
+}  // namespace cardtool

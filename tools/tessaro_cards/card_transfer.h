@@ -17,9 +17,8 @@
 
 #include "base/status.h"
 #include "store/card_store.h"
-#include "store/content_scrambler.h"
 
-namespace cards {
+namespace cardtool {
 
 inline constexpr const char* kCsvHeader[] = {"kind", "type", "account", "serial", "orientation", "letters", "grid"};
 
@@ -65,6 +64,6 @@ struct ImportReport {
 // Writes a plan without problems, in file order; an existing type or account is
 // skipped, an account earlier in the same file included. Stops at the first
 // failure; what was written before it is for the caller's transaction to drop.
-ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store, store::ContentScrambler& scrambler);
+ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store);
 
-}  // namespace cards
+}  // namespace cardtool

@@ -5,10 +5,9 @@
 #include <memory>
 
 #include "base/utf8.h"
-#include "jet/driver_connect.h"
-#include "jet/testing/mem_database.h"
+#include "store/testing/mem_card_store.h"
 
-namespace cards {
+namespace cardtool {
 namespace {
 
 // u8"" literals are UTF-8 (what files hold); plain literals are code page 936.
@@ -16,38 +15,25 @@ std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text)
 
 const std::string kHeader = "kind,type,account,serial,orientation,letters,grid\r\n";
 
-// A store over an in-memory database.
-struct MemStore {
-    MemStore()
-        : store([this](std::string_view text) {
-              return jet::DriverConnect(text, [this](const std::string&, const std::string&, jet::Access) { return file.connect(); });
-          }) {
-        jet::testing::AddCardTables(file);
-        EXPECT_TRUE(store.open("cards.mdb", "").ok());
-    }
-    jet::testing::MemDatabase file;
-    store::CardStore store;
-};
+using store::testing::MemCardStore;
 
-// A card as the editor writes it; serial and grid are scrambled here.
-store::SecurityCard EditorCard(std::string type, std::string account, std::string serial, std::string orientation,
+// A card as the editor writes it.
+cards::SecurityCard EditorCard(std::string type, std::string account, std::string serial, std::string orientation,
                                std::string grid, std::string letters) {
-    store::ContentScrambler scrambler;
-    return {std::nullopt,          std::move(type),         std::move(account), scrambler.scramble(serial),
-            std::move(orientation), scrambler.scramble(grid), std::move(letters)};
+    return {std::nullopt,          std::move(type), std::move(account), std::move(serial),
+            std::move(orientation), std::move(grid), std::move(letters)};
 }
 
-// Everything a card holds, serial and grid unscrambled.
-std::vector<std::string> Plain(const store::SecurityCard& card) {
-    return {card.type,        card.account, store::ContentScrambler::unscramble(card.serial), card.orientation,
-            card.letters, store::ContentScrambler::unscramble(card.content)};
+// Everything a card holds but its ID.
+std::vector<std::string> Plain(const cards::SecurityCard& card) {
+    return {card.type, card.account, card.serial, card.orientation, card.letters, card.content};
 }
 
 TEST(CardTransfer, ExportThenImportIntoAFreshDatabaseKeepsEveryByte) {
-    MemStore source;
+    MemCardStore source;
     ASSERT_TRUE(source.store.insertType("网游").ok());
     ASSERT_TRUE(source.store.insertType("a,\"b\"").ok());
-    const std::vector<store::SecurityCard> cards = {
+    const std::vector<cards::SecurityCard> cards = {
         EditorCard("网游", "主号", "123-456", "横向字母", "13-15-23-45-55-82\r\n99-15-21-16-45-33\r\n72-33-55-66-88-99\r\n31-54-1-45-8-32",
                    "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z"),
         EditorCard("a,\"b\"", " quoted \"acc\", ", "0", "纵向字母", "1--2\r\n\r\n3\r\n", "Z, Y"),
@@ -62,9 +48,8 @@ TEST(CardTransfer, ExportThenImportIntoAFreshDatabaseKeepsEveryByte) {
 
     const ImportPlan plan = ReadImportFile(csv);
     ASSERT_TRUE(plan.problems.empty()) << plan.problems.front().line << plan.problems.front().message;
-    MemStore target;
-    store::ContentScrambler scrambler;
-    const ImportReport report = ApplyImport(plan, target.store, scrambler);
+    MemCardStore target;
+    const ImportReport report = ApplyImport(plan, target.store);
     EXPECT_EQ(report.typesAdded, 2);
     EXPECT_EQ(report.cardsAdded, 3);
     EXPECT_TRUE(report.skipped.empty());
@@ -109,9 +94,8 @@ TEST(CardTransfer, EveryBadRecordIsReportedWithItsLine) {
         EXPECT_EQ(plan.problems[i].line, expected[i].first);
         EXPECT_EQ(plan.problems[i].message, expected[i].second);
     }
-    MemStore target;
-    store::ContentScrambler scrambler;
-    const ImportReport report = ApplyImport(plan, target.store, scrambler);
+    MemCardStore target;
+    const ImportReport report = ApplyImport(plan, target.store);
     EXPECT_EQ(report.cardsAdded, 0);
     EXPECT_TRUE(target.store.loadAllCards().value().empty());
 }
@@ -126,9 +110,9 @@ TEST(CardTransfer, AFileWithoutTheHeaderOrWithBrokenQuotingIsRefusedWhole) {
 }
 
 TEST(CardTransfer, StoredTypesAndAccountsAreSkippedNeverOverwritten) {
-    MemStore target;
+    MemCardStore target;
     ASSERT_TRUE(target.store.insertType("网游").ok());
-    const store::SecurityCard stored = EditorCard("网游", "Main", "1", "横向字母", "1-2", "A,B");
+    const cards::SecurityCard stored = EditorCard("网游", "Main", "1", "横向字母", "1-2", "A,B");
     ASSERT_TRUE(target.store.insertCard(stored).ok());
     const std::string csv = kHeader + U8(u8"type,网游,,,,,\r\n") +
                             "type,new,,,,,\r\n"
@@ -137,8 +121,7 @@ TEST(CardTransfer, StoredTypesAndAccountsAreSkippedNeverOverwritten) {
                             "card,new,other,4,down,A,5\r\n";  // once imported, stored too
     const ImportPlan plan = ReadImportFile(csv);
     ASSERT_TRUE(plan.problems.empty());
-    store::ContentScrambler scrambler;
-    const ImportReport report = ApplyImport(plan, target.store, scrambler);
+    const ImportReport report = ApplyImport(plan, target.store);
     EXPECT_EQ(report.typesAdded, 1);
     EXPECT_EQ(report.cardsAdded, 1);
     ASSERT_EQ(report.skipped.size(), 3u);
@@ -155,13 +138,12 @@ TEST(CardTransfer, StoredTypesAndAccountsAreSkippedNeverOverwritten) {
 }
 
 TEST(CardTransfer, AStoreThatCannotBeReadExportsNothingAndStopsAnImport) {
-    MemStore target;
+    MemCardStore target;
     target.store.close();
     EXPECT_EQ(ExportCards(target.store).status().message(), "the card database is not open");
     const ImportPlan plan = ReadImportFile(kHeader + "type,new,,,,,\r\ncard,new,a,1,down,A,1\r\n");
     ASSERT_TRUE(plan.problems.empty());
-    store::ContentScrambler scrambler;
-    const ImportReport report = ApplyImport(plan, target.store, scrambler);
+    const ImportReport report = ApplyImport(plan, target.store);
     ASSERT_TRUE(report.failed);
     EXPECT_EQ(report.failed->line, 2u);
     EXPECT_EQ(report.failed->message, "新建类型失败！ the card database is not open");
@@ -169,4 +151,4 @@ TEST(CardTransfer, AStoreThatCannotBeReadExportsNothingAndStopsAnImport) {
 }
 
 }  // namespace
-}  // namespace cards
+}  // namespace cardtool

@@ -13,16 +13,16 @@
 #include "base/utf8.h"
 #include "build_settings.h"
 #include "card_transfer.h"
+#include "cards/card_schema.h"
 #include "jet/driver_connect.h"
 #include "jet/open_database.h"
 #include "jet/template_builder.h"
 #include "lookup/card_grid.h"
 #include "lookup/letter_orientation.h"
 #include "store/card_store.h"
-#include "store/card_validation.h"
-#include "store/content_scrambler.h"
+#include "ui/editor/card_checks.h"
 
-namespace cards {
+namespace cardtool {
 namespace {
 
 constexpr std::string_view kDefaultDatabase = "orbelsoft1.mdb";
@@ -226,7 +226,7 @@ private:
     bool createDatabase() {
         auto path = enginePath();
         if (!path) return false;
-        auto bytes = jet::BuildTemplate(base::cp936::ToUtf16(password_));
+        auto bytes = jet::BuildTemplate(base::cp936::ToUtf16(password_), cards::CardSchema());
         if (!bytes.ok()) {
             problem("cannot create " + db_path_ + ": " + bytes.status().message());
             return false;
@@ -242,7 +242,7 @@ private:
     }
 
     // The first card stored under the account, as the query panel takes it.
-    std::optional<store::SecurityCard> findCard(const std::string& account_utf8) {
+    std::optional<cards::SecurityCard> findCard(const std::string& account_utf8) {
         auto account = cp936("account", account_utf8);
         if (!account) return std::nullopt;
         auto found = store_.findCardsByAccount(*account);
@@ -275,11 +275,11 @@ private:
         out_ << "ID: " << card->id.value_or(0) << '\n'
              << "type: " << Utf8(card->type) << '\n'
              << "account: " << Utf8(card->account) << '\n'
-             << "serial: " << Utf8(store::ContentScrambler::unscramble(card->serial)) << '\n'
+             << "serial: " << Utf8(card->serial) << '\n'
              << "orientation: " << Utf8(card->orientation) << (across ? " (across)" : " (down)") << '\n'
              << "letters: " << Utf8(card->letters) << '\n'
              << "grid:\n";
-        const std::string grid = store::ContentScrambler::unscramble(card->content);
+        const std::string& grid = card->content;
         for (std::string_view row : base::SplitText(grid, "\r\n")) out_ << Utf8(row) << '\n';
         return kExitOk;
     }
@@ -298,7 +298,7 @@ private:
             }
             coordinates[i] = *text;
         }
-        const auto grid = lookup::CardGrid::parse(store::ContentScrambler::unscramble(card->content), card->letters,
+        const auto grid = lookup::CardGrid::parse(card->content, card->letters,
                                                   card->orientation);
         const lookup::QueryOutcome outcome = grid.answerQuery(coordinates[0], coordinates[1], coordinates[2]);
         if (outcome.kind != lookup::QueryOutcome::Answered) {
@@ -380,10 +380,10 @@ private:
             type_stored = stored.value();
         }
         const bool type_selected = type && (create_type || type_stored);
-        store::CardEditorInput input{type_selected ? type : std::nullopt, *account, *serial, *grid};
+        ui::CardEditorInput input{type_selected ? type : std::nullopt, *account, *serial, *grid};
         // A missing database holds no accounts yet: check the rest before creating it.
-        const store::CardValidation validation =
-            exists ? store::ValidateCardInput(input, store::CardEditorMode::Add, store_) : store::ValidateCardFields(input);
+        const ui::CardValidation validation =
+            exists ? ui::ValidateCardInput(input, ui::CardEditorMode::Add, store_) : ui::ValidateCardFields(input);
         if (!validation.ok) return problemCp936(validation.message);
         if (!exists && !createDatabase()) return kExitProblem;
         if (create_type && !type_stored) {
@@ -392,9 +392,7 @@ private:
             }
             out_ << Utf8(kTypeCreated) << '\n';
         }
-        store::ContentScrambler scrambler;
-        const store::SecurityCard card{std::nullopt, *type, *account, scrambler.scramble(*serial), orientation,
-                                       scrambler.scramble(*grid), *letters};
+        const cards::SecurityCard card{std::nullopt, *type, *account, *serial, orientation, *grid, *letters};
         if (const base::Status inserted = store_.insertCard(card); !inserted.ok()) {
             return problemWithReason(kCardNotAdded, inserted);
         }
@@ -457,8 +455,7 @@ private:
         if (databaseExists() ? !openDatabase(store::AccessMode::ReadWrite) : !createDatabase()) return kExitProblem;
         // All or nothing: the whole file is one transaction.
         if (const base::Status begun = store_.beginTransaction(); !begun.ok()) return readProblem(begun);
-        store::ContentScrambler scrambler;
-        const ImportReport report = ApplyImport(plan, store_, scrambler);
+        const ImportReport report = ApplyImport(plan, store_);
         if (report.failed) {
             store_.abandonTransaction();
             reportLines({*report.failed});
@@ -493,4 +490,4 @@ int RunCardsTool(const std::vector<std::string>& args, std::ostream& out, std::o
     return Tool(out, err, std::move(connector)).run(args);
 }
 
-}  // namespace cards
+}  // namespace cardtool

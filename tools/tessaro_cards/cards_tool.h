@@ -10,7 +10,7 @@
 
 #include "store/database_connection.h"
 
-namespace cards {
+namespace cardtool {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitProblem = 1;
@@ -22,4 +22,4 @@ int RunCardsTool(const std::vector<std::string>& args, std::ostream& out, std::o
 int RunCardsTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                  store::DatabaseConnection::Connector connector);
 
-}  // namespace cards
+}  // namespace cardtool

@@ -22,9 +22,8 @@
 #include "jet/testing/damaged_files.h"
 #include "lookup/card_grid.h"
 #include "store/card_store.h"
-#include "store/content_scrambler.h"
 
-namespace cards {
+namespace cardtool {
 namespace {
 
 namespace fs = std::filesystem;
@@ -243,8 +242,8 @@ TEST_F(CardsToolTest, CardsRoundTripThroughExportAndImportIntoAFreshDatabase) {
         EXPECT_EQ(after[i].account, before[i].account);
         EXPECT_EQ(after[i].orientation, before[i].orientation);
         EXPECT_EQ(after[i].letters, before[i].letters);
-        EXPECT_EQ(store::ContentScrambler::unscramble(after[i].serial), store::ContentScrambler::unscramble(before[i].serial));
-        EXPECT_EQ(store::ContentScrambler::unscramble(after[i].content), store::ContentScrambler::unscramble(before[i].content));
+        EXPECT_EQ(after[i].serial, before[i].serial);
+        EXPECT_EQ(after[i].content, before[i].content);
     }
     EXPECT_EQ(copy.loadTypes().value(), original.loadTypes().value());
     copy.close();  // one writer at a time
@@ -285,18 +284,16 @@ TEST_F(CardsToolTest, TheProgramAndTheToolReadEachOthersCards) {
     // What the query panel does on selection and query.
     const auto found = program.findCardsByAccount("TOOL").value();
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(store::ContentScrambler::unscramble(found[0].serial), "1234-5678");
+    EXPECT_EQ(found[0].serial, "1234-5678");
     EXPECT_EQ(found[0].type, "网游");
     EXPECT_EQ(found[0].orientation, "纵向字母");
     EXPECT_EQ(found[0].letters, "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z");
-    const auto grid = lookup::CardGrid::parse(store::ContentScrambler::unscramble(found[0].content), found[0].letters,
+    const auto grid = lookup::CardGrid::parse(found[0].content, found[0].letters,
                                               found[0].orientation);
     EXPECT_EQ(grid.answerQuery("B5", "D6", "A1").resultText, "45\r\n\r\n32\r\n\r\n13\r\n\r\n");
 
     // What the card editor stores.
-    store::ContentScrambler scrambler;
-    ASSERT_TRUE(program.insertCard({std::nullopt, "网游", "程序", scrambler.scramble("77-88"), "横向字母",
-                                    scrambler.scramble("1-2\r\n3-4"), "A,B"}).ok());
+    ASSERT_TRUE(program.insertCard({std::nullopt, "网游", "程序", "77-88", "横向字母", "1-2\r\n3-4", "A,B"}).ok());
     program.close();
     const ToolRun show = tool({"show", U8(u8"程序")});
     EXPECT_EQ(show.code, kExitOk);
@@ -314,7 +311,7 @@ TEST_F(CardsToolTest, ADamagedFileIsAReportedProblemForEveryReadingCommand) {
     const auto password = base::cp936::ToUtf16(build_settings::kDatabasePassword);
     const auto zeroed = jet::testing::WithTablePagesZeroed(filled, password, "mb_data");
     ASSERT_TRUE(zeroed.ok()) << zeroed.status().message();
-    const auto no_card_tables = jet::BuildTemplate(password, {.card_tables = false});
+    const auto no_card_tables = jet::BuildTemplate(password, {});
     ASSERT_TRUE(no_card_tables.ok());
     const std::string text = "not a database";
     const struct {
@@ -352,9 +349,7 @@ TEST_F(CardsToolTest, BesideTheProgramReadersReadAndWritersAreTurnedAway) {
     }
     store::CardStore program;
     ASSERT_TRUE(program.open(path("cards.mdb"), build_settings::kDatabasePassword).ok());
-    store::ContentScrambler scrambler;
-    ASSERT_TRUE(program.insertCard({std::nullopt, "t", "open", scrambler.scramble("5"), "横向字母",
-                                    scrambler.scramble("1-2"), "A,B"})
+    ASSERT_TRUE(program.insertCard({std::nullopt, "t", "open", "5", "横向字母", "1-2", "A,B"})
                     .ok());
     const std::vector<std::string> before = contentOf();
 
@@ -462,11 +457,11 @@ TEST_F(CardsToolImport, AWriteRefusedPartWayLeavesTheDatabaseAsBefore) {
 
 #ifndef _WIN32
 }  // namespace
-}  // namespace cards
+}  // namespace cardtool
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-namespace cards {
+namespace cardtool {
 namespace {
 
 // A process killed for real in the middle of an import: the file keeps what it held.
@@ -496,9 +491,9 @@ TEST_F(CardsToolImport, AnImportKilledPartWayLeavesTheDatabaseAsBefore) {
 
 #ifdef TESSARO_CARDS_PROGRAM
 }  // namespace
-}  // namespace cards
+}  // namespace cardtool
 #include <sys/wait.h>
-namespace cards {
+namespace cardtool {
 namespace {
 
 // The built program, run in a folder of its own: the default database file there,
@@ -524,4 +519,4 @@ TEST_F(CardsToolTest, TheBuiltProgramWorksOnTheDefaultFileInItsFolder) {
 #endif
 
 }  // namespace
-}  // namespace cards
+}  // namespace cardtool

@@ -6,8 +6,8 @@
 #include "utf8_arguments.h"
 
 int main(int argc, char** argv) {
-    cards::PrepareUtf8Output();
-    const int code = cards::RunCardsTool(cards::Utf8Arguments(argc, argv), std::cout, std::cerr);
+    cardtool::PrepareUtf8Output();
+    const int code = cardtool::RunCardsTool(cardtool::Utf8Arguments(argc, argv), std::cout, std::cerr);
     std::cout.flush();
     return code;
 }

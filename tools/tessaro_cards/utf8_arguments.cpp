@@ -1,6 +1,6 @@
 #include "utf8_arguments.h"
 
-namespace cards {
+namespace cardtool {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
@@ -8,4 +8,4 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 void PrepareUtf8Output() {}
 
-}  // namespace cards
+}  // namespace cardtool

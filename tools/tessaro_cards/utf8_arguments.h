@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace cards {
+namespace cardtool {
 
 // Without the program name.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
@@ -14,4 +14,4 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // Lets a console show UTF-8 output (nothing to do on POSIX systems).
 void PrepareUtf8Output();
 
-}  // namespace cards
+}  // namespace cardtool

@@ -6,7 +6,7 @@
 #include "base/utf8.h"
 #include "utf8_arguments.h"
 
-namespace cards {
+namespace cardtool {
 
 std::vector<std::string> Utf8Arguments(int, char**) {
     std::vector<std::string> args;
@@ -35,4 +35,4 @@ void PrepareUtf8Output() {
     if (SetConsoleOutputCP(CP_UTF8)) std::atexit(RestoreConsoleCodePage);
 }
 
-}  // namespace cards
+}  // namespace cardtool

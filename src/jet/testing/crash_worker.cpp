@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "cards/testing/card_workload.h"
 #include "jet/open_database.h"
-#include "jet/testing/card_workload.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     Report(progress, "open");
     const std::uint64_t seed = std::strtoull(argv[3], nullptr, 10);
     for (std::uint64_t step = std::strtoull(argv[4], nullptr, 10);; ++step) {
-        const auto work = jet::testing::CardWorkloadStep(seed, step);
+        const auto work = cards::testing::CardWorkloadStep(seed, step);
         auto done = jet::ExecuteStatement(*db.value(), work.statement, work.parameters);
         if (!done.ok()) return Fail("step " + std::to_string(step), done.status());
         Report(progress, std::to_string(step));

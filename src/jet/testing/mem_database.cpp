@@ -20,6 +20,20 @@ RowId RowIdOf(std::size_t index) {
 }
 std::size_t IndexOf(RowId row) { return (row.page - 1) * std::size_t{kRowsPerPage} + row.row; }
 
+// The column as a file built from the schema reports it.
+ColumnInfo ColumnInfoOf(const ColumnSchema& c) {
+    std::uint16_t length = 0;
+    switch (c.type) {
+        case ColumnType::Text: case ColumnType::Binary: length = c.max_length == 0 ? 255 : c.max_length; break;
+        case ColumnType::Byte: length = 1; break;
+        case ColumnType::Integer: length = 2; break;
+        case ColumnType::Long: case ColumnType::Single: length = 4; break;
+        case ColumnType::Currency: case ColumnType::Double: case ColumnType::DateTime: length = 8; break;
+        default: break;
+    }
+    return {c.name, c.type, length, c.auto_number};
+}
+
 }  // namespace
 
 MemTable::MemTable(MemDatabase& database, std::vector<ColumnInfo> columns)
@@ -134,6 +148,14 @@ MemTable& MemDatabase::addTable(std::string name, std::vector<ColumnInfo> column
     return *slot;
 }
 
+void MemDatabase::addTables(const DatabaseSchema& schema) {
+    for (const TableSchema& table : schema) {
+        std::vector<ColumnInfo> columns;
+        for (const ColumnSchema& c : table.columns) columns.push_back(ColumnInfoOf(c));
+        addTable(table.name, std::move(columns));
+    }
+}
+
 base::Result<TableAccess*> MemDatabase::table(std::string_view name) {
     const auto found = tables_.find(Lower(name));
     if (found == tables_.end()) return base::Status::NotFound("no table " + std::string(name));
@@ -155,7 +177,6 @@ base::Status MemDatabase::commitStatement() {
         return base::Status::IoError("injected commit failure");
     }
     in_statement_ = false;
-    ++committed_;
     for (auto& [name, table] : tables_) table->commit();
     return base::Status::Ok();
 }
@@ -190,13 +211,5 @@ private:
 }  // namespace
 
 std::unique_ptr<DatabaseAccess> MemDatabase::connect() { return std::make_unique<ForwardingDatabase>(*this); }
-
-void AddCardTables(MemDatabase& database) {
-    const auto text = [](std::string name) { return ColumnInfo{std::move(name), ColumnType::Text, 255, false}; };
-    const ColumnInfo id{"ID", ColumnType::Long, 4, true};
-    database.addTable("mb_data", {id, text("mb_type"), text("mb_account"), text("mb_sn"), text("mb_xandy"),
-                                  ColumnInfo{"mb_text", ColumnType::Memo, 0, false}, text("mb_letter")});
-    database.addTable("mb_types", {id, text("mb_type")});
-}
 
 }  // namespace jet::testing

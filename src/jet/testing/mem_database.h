@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "jet/table_access.h"
+#include "jet/table_schema.h"
 
 namespace jet::testing {
 
@@ -66,6 +67,8 @@ public:
     MemDatabase& operator=(const MemDatabase&) = delete;
 
     MemTable& addTable(std::string name, std::vector<ColumnInfo> columns);
+    // The tables of a schema, empty; indexes and properties are not kept.
+    void addTables(const DatabaseSchema& schema);
 
     base::Result<TableAccess*> table(std::string_view name) override;
     base::Status beginStatement() override;
@@ -79,7 +82,6 @@ public:
     void failNextCommit() { fail_commit_ = true; }
 
     int statementsBegun() const { return begun_; }
-    int statementsCommitted() const { return committed_; }
     int statementsAbandoned() const { return abandoned_; }
 
 private:
@@ -91,11 +93,7 @@ private:
     int writes_until_failure_ = 0;
     bool fail_commit_ = false;
     int begun_ = 0;
-    int committed_ = 0;
     int abandoned_ = 0;
 };
-
-// The two tables of the card database, as the template defines them.
-void AddCardTables(MemDatabase& database);
 
 }  // namespace jet::testing

@@ -92,14 +92,14 @@ CardEditor::CardEditor(CardEditorForm& form, EditorDialogs& dialogs, store::Card
       reload_card_list_(std::move(reload_card_list)),
       types_(store, form, dialogs) {}
 
-std::optional<store::SecurityCard> CardEditor::FindCardToEdit(store::CardStore& store, EditorDialogs& dialogs,
+std::optional<cards::SecurityCard> CardEditor::FindCardToEdit(store::CardStore& store, EditorDialogs& dialogs,
                                                               std::string_view account) {
     auto found = store.findCardsByAccount(account);
     if (!found.ok()) {
         dialogs.showError(store::WithReason(kCardNotRead, found.status()));
         return std::nullopt;
     }
-    std::vector<store::SecurityCard>& cards = found.value();
+    std::vector<cards::SecurityCard>& cards = found.value();
     if (cards.empty()) {
         dialogs.showError(std::string(kCardGoneBefore) + std::string(account) + std::string(kCardGoneAfter));
         return std::nullopt;
@@ -108,13 +108,12 @@ std::optional<store::SecurityCard> CardEditor::FindCardToEdit(store::CardStore& 
 }
 
 void CardEditor::startAdding() {
-    mode_ = store::CardEditorMode::Add;
+    mode_ = CardEditorMode::Add;
     types_.reloadTypes();
 }
 
-void CardEditor::startEditing(const store::SecurityCard& card, std::string_view loaded_account) {
-    mode_ = store::CardEditorMode::Edit;
-    loaded_account_ = std::string(loaded_account);
+void CardEditor::startEditing(const cards::SecurityCard& card) {
+    mode_ = CardEditorMode::Edit;
     edited_card_id_ = card.id;
     types_.reloadTypes();
     form_.setSaveCaption(kEditCaption);
@@ -125,14 +124,14 @@ void CardEditor::startEditing(const store::SecurityCard& card, std::string_view 
         }
     }
     form_.setText(EditorBox::Account, card.account);
-    form_.setText(EditorBox::Serial, store::ContentScrambler::unscramble(card.serial));
+    form_.setText(EditorBox::Serial, card.serial);
     form_.setOrientation(lookup::LetterOrientationFromStored(card.orientation));
-    form_.setText(EditorBox::Content, store::ContentScrambler::unscramble(card.content));
+    form_.setText(EditorBox::Content, card.content);
     form_.setText(EditorBox::Letters, card.letters);
 }
 
-store::CardEditorInput CardEditor::readInput() const {
-    store::CardEditorInput input;
+CardEditorInput CardEditor::readInput() const {
+    CardEditorInput input;
     if (const int selected = form_.selectedType(); selected >= 0) input.type = form_.typeText(selected);
     input.account = form_.text(EditorBox::Account);
     input.serial = form_.text(EditorBox::Serial);
@@ -141,33 +140,33 @@ store::CardEditorInput CardEditor::readInput() const {
 }
 
 void CardEditor::save() {
-    const store::CardEditorInput input = readInput();
-    const store::CardValidation check = store::ValidateCardInput(input, mode_, store_, edited_card_id_);
+    const CardEditorInput input = readInput();
+    const CardValidation check = ValidateCardInput(input, mode_, store_, edited_card_id_);
     if (!check.ok) {
         dialogs_.showError(check.message);
-        const auto box_of = [](store::EditorField field) {
-            return field == store::EditorField::Account ? EditorBox::Account
-                 : field == store::EditorField::Serial  ? EditorBox::Serial
+        const auto box_of = [](EditorField field) {
+            return field == EditorField::Account ? EditorBox::Account
+                 : field == EditorField::Serial  ? EditorBox::Serial
                                                         : EditorBox::Content;
         };
         switch (check.focus) {
-            case store::EditorField::None: break;
-            case store::EditorField::Type: form_.focusTypeList(); break;
+            case EditorField::None: break;
+            case EditorField::Type: form_.focusTypeList(); break;
             default:
                 if (check.clearField) form_.setText(box_of(check.focus), "");
                 form_.focus(box_of(check.focus));
         }
         return;
     }
-    const store::SecurityCard card{edited_card_id_,
+    const cards::SecurityCard card{edited_card_id_,
                                    *input.type,
                                    input.account,
-                                   scrambler_.scramble(input.serial),
+                                   input.serial,
                                    std::string(lookup::StoredText(form_.orientation())),
-                                   scrambler_.scramble(input.content),
+                                   input.content,
                                    form_.text(EditorBox::Letters)};
-    const bool adding = mode_ == store::CardEditorMode::Add;
-    const bool saved = (adding ? store_.insertCard(card) : store_.updateCard(loaded_account_, card)).ok();
+    const bool adding = mode_ == CardEditorMode::Add;
+    const bool saved = (adding ? store_.insertCard(card) : store_.updateCard(card)).ok();
     if (!saved) {
         dialogs_.showError(adding ? kNotAdded : kNotEdited);
         return;

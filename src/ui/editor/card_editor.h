@@ -13,8 +13,7 @@
 #include <string_view>
 
 #include "store/card_store.h"
-#include "store/card_validation.h"
-#include "store/content_scrambler.h"
+#include "ui/editor/card_checks.h"
 #include "ui/editor/card_editor_form.h"
 #include "ui/editor/card_type_manager.h"
 
@@ -44,12 +43,12 @@ public:
 
     // The card an edit of the list row with `account` works on: the first the store
     // finds. When there is none, the user is told and nothing is returned.
-    static std::optional<store::SecurityCard> FindCardToEdit(store::CardStore& store, EditorDialogs& dialogs,
+    static std::optional<cards::SecurityCard> FindCardToEdit(store::CardStore& store, EditorDialogs& dialogs,
                                                              std::string_view account);
 
     // The creation steps: the type list in both modes, then the card's values in edit mode.
     void startAdding();
-    void startEditing(const store::SecurityCard& card, std::string_view loaded_account);
+    void startEditing(const cards::SecurityCard& card);
 
     // The save button: the checks in order, then insert or update; closes on success.
     void save();
@@ -65,17 +64,15 @@ public:
     CardTypeManager& types() { return types_; }
 
 private:
-    store::CardEditorInput readInput() const;
+    CardEditorInput readInput() const;
 
     CardEditorForm& form_;
     EditorDialogs& dialogs_;
     store::CardStore& store_;
     std::function<void()> reload_card_list_;
     CardTypeManager types_;
-    store::ContentScrambler scrambler_;
-    store::CardEditorMode mode_ = store::CardEditorMode::Add;
-    std::string loaded_account_;                // edit mode: names the card a save replaces
-    std::optional<std::int32_t> edited_card_id_;  // edit mode: the card may keep its account
+    CardEditorMode mode_ = CardEditorMode::Add;
+    std::optional<std::int32_t> edited_card_id_;  // edit mode: the card a save replaces, which may keep its account
 };
 
 }  // namespace ui

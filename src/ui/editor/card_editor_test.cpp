@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/editor/testing/editor_store.h"
+#include "store/testing/mem_card_store.h"
 #include "ui/editor/testing/recording_form.h"
 
 namespace ui {
 namespace {
 
 using lookup::LetterOrientation;
-using store::ContentScrambler;
 using testing::RecordingDialogs;
 using testing::RecordingForm;
 using testing::ShownBox;
@@ -21,11 +20,10 @@ protected:
     }
 
     // A card stored as the editor stores it.
-    store::SecurityCard storeCard(std::string account, std::string type = "网游",
+    cards::SecurityCard storeCard(std::string account, std::string type = "网游",
                                   std::string orientation = "横向字母") {
-        ContentScrambler scrambler;
-        const store::SecurityCard card{std::nullopt, std::move(type), account, scrambler.scramble("1234-5678"),
-                                       std::move(orientation), scrambler.scramble("11-12\r\n21-22"), "A,B"};
+        const cards::SecurityCard card{std::nullopt, std::move(type), account, "1234-5678",
+                                       std::move(orientation), "11-12\r\n21-22", "A,B"};
         EXPECT_TRUE(data.store.insertCard(card).ok());
         return data.store.findCardsByAccount(account).value().back();
     }
@@ -40,10 +38,10 @@ protected:
     void startEditing(const std::string& account) {
         auto card = CardEditor::FindCardToEdit(data.store, dialogs, account);
         ASSERT_TRUE(card);
-        editor.startEditing(*card, account);
+        editor.startEditing(*card);
     }
 
-    testing::EditorStore data;
+    store::testing::MemCardStore data;
     RecordingForm form;
     RecordingDialogs dialogs;
     int reloads = 0;
@@ -96,12 +94,11 @@ TEST_F(CardEditorTest, ANewCardIsStoredScrambledThenTheListReloadsAndTheWindowCl
 
     const auto cards = data.store.loadAllCards().value();
     ASSERT_EQ(cards.size(), 1u);
-    const store::SecurityCard& card = cards[0];
+    const cards::SecurityCard& card = cards[0];
     EXPECT_EQ(card.type, "Bank");
     EXPECT_EQ(card.account, "主号 ");  // untrimmed
-    EXPECT_NE(card.serial, "0001-0002");
-    EXPECT_EQ(ContentScrambler::unscramble(card.serial), "0001-0002");
-    EXPECT_EQ(ContentScrambler::unscramble(card.content), "13-15\r\n99-15");
+    EXPECT_EQ(card.serial, "0001-0002");
+    EXPECT_EQ(card.content, "13-15\r\n99-15");
     EXPECT_EQ(card.orientation, "纵向字母");
     EXPECT_EQ(card.letters, "");
 }
@@ -157,8 +154,8 @@ TEST_F(CardEditorTest, TheTypeIsPreselectedByTheFirstEntryThatBeginsWithItInAnyC
     for (const auto& c : cases) {
         RecordingForm fresh;
         CardEditor opened(fresh, dialogs, data.store, {});
-        store::SecurityCard card = storeCard("card " + c.card_type, c.card_type);
-        opened.startEditing(card, card.account);
+        cards::SecurityCard card = storeCard("card " + c.card_type, c.card_type);
+        opened.startEditing(card);
         EXPECT_EQ(fresh.selected, c.selected) << c.card_type;
     }
 }
@@ -190,17 +187,12 @@ TEST_F(CardEditorTest, SavingAnUnchangedCardReadsBackTheSameValuesAndOnlyCaseCha
     startEditing("Main");
     editor.save();
     EXPECT_EQ(dialogs.last(), (ShownBox{"information", "密保卡编辑成功。", ""}));
-    auto saved = data.store.findCardsByAccount("Main").value().at(0);
-    EXPECT_EQ(saved.id, original.id);
-    EXPECT_EQ(ContentScrambler::unscramble(saved.serial), "1234-5678");
-    EXPECT_EQ(ContentScrambler::unscramble(saved.content), "11-12\r\n21-22");
-    saved.serial = original.serial;
-    saved.content = original.content;
+    const auto saved = data.store.findCardsByAccount("Main").value().at(0);
     EXPECT_EQ(saved, original);
 
     RecordingForm again;
     CardEditor reopened(again, dialogs, data.store, {});
-    reopened.startEditing(saved, "Main");
+    reopened.startEditing(saved);
     again.texts[EditorBox::Account] = "MAIN";
     reopened.save();
     EXPECT_EQ(dialogs.last().text, "密保卡编辑成功。");
@@ -215,7 +207,7 @@ TEST_F(CardEditorTest, ARefusedUpdateKeepsTheWindowOpen) {
     EXPECT_EQ(dialogs.last(), (ShownBox{"error", "密保卡编辑失败。", ""}));
     EXPECT_FALSE(form.closed);
     EXPECT_EQ(reloads, 0);
-    EXPECT_EQ(ContentScrambler::unscramble(data.store.findCardsByAccount("Main").value().at(0).serial), "1234-5678");
+    EXPECT_EQ(data.store.findCardsByAccount("Main").value().at(0).serial, "1234-5678");
 }
 
 TEST_F(CardEditorTest, ACardThatIsGoneIsReportedAndNotOpened) {

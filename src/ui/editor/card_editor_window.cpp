@@ -48,9 +48,9 @@ constexpr ControlSpec kControls[] = {
     {"新建类型", ControlKind::Button, "", 184, 8, 64, 24, "新建类型", 0, ids::kNewType},
     {"删除类型", ControlKind::Button, "", 256, 8, 64, 24, "删除类型", 0, ids::kDeleteType},
     {"标签2", ControlKind::Label, "", 8, 40, 80, 24, "密保卡帐号："},
-    {kAccountBox, ControlKind::Edit, "", 80, 41, 232, 20, store::kAccountPrompt, 0, ids::kAccount},
+    {kAccountBox, ControlKind::Edit, "", 80, 41, 232, 20, kAccountPrompt, 0, ids::kAccount},
     {"标签3", ControlKind::Label, "", 8, 72, 88, 24, "密保序列号："},
-    {kSerialBox, ControlKind::Edit, "", 80, 72, 232, 20, store::kSerialPrompt, 0, ids::kSerial},
+    {kSerialBox, ControlKind::Edit, "", 80, 72, 232, 20, kSerialPrompt, 0, ids::kSerial},
     {"标签6", ControlKind::Label, "", 8, 104, 80, 24, "坐标字母串："},
     {kLettersBox, ControlKind::Edit, "", 80, 104, 180, 20, kLettersStartText, 0, ids::kLetters},
     {"按钮1", ControlKind::Button, "", 260, 103, 35, 20, "分割", 0, ids::kSplit},
@@ -336,7 +336,7 @@ private:
 void CardEditorWindow::open(HWND owner, store::CardStore& store, const CardEditorRequest& request,
                             const std::function<void()>& reload_card_list) {
     WinEditorDialogs dialogs;
-    std::optional<store::SecurityCard> card;
+    std::optional<cards::SecurityCard> card;
     if (request.mode == CardEditorMode::Edit) {
         card = CardEditor::FindCardToEdit(store, dialogs, request.selected_account);
         if (!card) return;
@@ -344,7 +344,7 @@ void CardEditorWindow::open(HWND owner, store::CardStore& store, const CardEdito
     EditorWindow window(store, dialogs, reload_card_list);
     if (!window.create(owner)) return;
     if (card) {
-        window.editor().startEditing(*card, request.selected_account);
+        window.editor().startEditing(*card);
     } else {
         window.editor().startAdding();
     }

@@ -9,11 +9,10 @@
 #include <string>
 
 #include "store/card_store.h"
-#include "store/card_validation.h"
+#include "ui/editor/card_checks.h"
 
 namespace ui {
 
-using store::CardEditorMode;
 
 struct CardEditorRequest {
     CardEditorMode mode = CardEditorMode::Add;

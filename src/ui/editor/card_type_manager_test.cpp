@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/editor/testing/editor_store.h"
+#include "store/testing/mem_card_store.h"
 #include "ui/editor/testing/recording_form.h"
 
 namespace ui {
@@ -20,7 +20,7 @@ protected:
         types.reloadTypes();
     }
 
-    testing::EditorStore data;
+    store::testing::MemCardStore data;
     RecordingForm form;
     RecordingDialogs dialogs;
     CardTypeManager types{data.store, form, dialogs};

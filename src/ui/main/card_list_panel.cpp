@@ -56,7 +56,7 @@ void CardListPanel::showRows(const std::vector<Card>& cards) {
 }
 
 void CardListPanel::showCards(const std::vector<store::CardSummary>& cards) { showRows(cards); }
-void CardListPanel::showCards(const std::vector<store::SecurityCard>& cards) { showRows(cards); }
+void CardListPanel::showCards(const std::vector<cards::SecurityCard>& cards) { showRows(cards); }
 
 void CardListPanel::showCover(std::string_view panel, CentringFactors factors) {
     const PanelOrigin origin = CentredOrigin(surface_.size(分组框1), surface_.size(panel), factors);

@@ -46,7 +46,7 @@ public:
     void reload();
     // Replaces the rows with these cards, in their order; no row is current afterwards.
     void showCards(const std::vector<store::CardSummary>& cards);
-    void showCards(const std::vector<store::SecurityCard>& cards);
+    void showCards(const std::vector<cards::SecurityCard>& cards);
     // Places a cover panel by its centring rule and shows it.
     void showCover(std::string_view panel, CentringFactors factors);
 

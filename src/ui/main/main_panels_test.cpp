@@ -4,9 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "jet/testing/mem_database.h"
 #include "lookup/query_outcome.h"
-#include "store/content_scrambler.h"
+#include "store/testing/mem_card_store.h"
 #include "ui/main/card_list_panel.h"
 #include "ui/main/main_controls.h"
 #include "ui/main/query_panel.h"
@@ -119,17 +118,13 @@ constexpr std::string_view kAllLetters = "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,
 
 class MainPanels : public ::testing::Test {
 protected:
-    MainPanels() : store([this](std::string_view) { return database.connect(); }) {
-        jet::testing::AddCardTables(database);
-        EXPECT_TRUE(store.open("cards.mdb", "").ok());
+    MainPanels() {
         search.initialise();
     }
 
     void addCard(std::string type, std::string account, std::string serial = "1234-5678") {
-        store::ContentScrambler scrambler;
-        store::SecurityCard card{std::nullopt,           std::move(type),    std::move(account),
-                                 scrambler.scramble(serial), "横向字母", scrambler.scramble(kSampleGrid),
-                                 std::string(kAllLetters)};
+        cards::SecurityCard card{std::nullopt, std::move(type), std::move(account), std::move(serial), "横向字母",
+                                 std::string(kSampleGrid), std::string(kAllLetters)};
         ASSERT_TRUE(store.insertCard(card).ok());
     }
 
@@ -138,8 +133,8 @@ protected:
         query.onCardSelected(list.currentRow());
     }
 
-    jet::testing::MemDatabase database;
-    store::CardStore store;
+    store::testing::MemCardStore data;
+    store::CardStore& store = data.store;
     FakeSurface surface;
     RecordingDialogs dialogs;
     testing::NoTyping typing;

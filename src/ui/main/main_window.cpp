@@ -388,16 +388,16 @@ void MainWindow::onTrayEvent(UINT mouse_message) {
     }
 }
 
-void MainWindow::addCard() { openEditor(store::CardEditorMode::Add, ""); }
+void MainWindow::addCard() { openEditor(CardEditorMode::Add, ""); }
 
 void MainWindow::editSelectedCard() {
     const std::optional<CardRow> row = card_list_.currentRow();
-    if (row) openEditor(store::CardEditorMode::Edit, row->account);
+    if (row) openEditor(CardEditorMode::Edit, row->account);
 }
 
 void MainWindow::deleteSelectedCard() { card_list_.deleteCurrentCard(*this); }
 
-void MainWindow::openEditor(store::CardEditorMode mode, const std::string& account) {
+void MainWindow::openEditor(CardEditorMode mode, const std::string& account) {
     CardEditorWindow::open(hwnd(), card_store_, {mode, account}, [this] { card_list_.reload(); });
 }
 

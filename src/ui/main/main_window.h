@@ -16,8 +16,8 @@
 #include "lookup/auto_typer.h"
 #include "lookup/foreground_input_target.h"
 #include "store/card_store.h"
-#include "store/card_validation.h"
 #include "ui/adbox/ad_view_win.h"
+#include "ui/editor/card_checks.h"
 #include "ui/main/card_list_panel.h"
 #include "ui/main/query_panel.h"
 #include "ui/main/screen_keyboard.h"
@@ -74,7 +74,7 @@ private:
     void onCurrentRowMaybeChanged();
     void showCardMenuAtCursor();
     void showTrayMenuAtCursor();
-    void openEditor(store::CardEditorMode mode, const std::string& account);
+    void openEditor(CardEditorMode mode, const std::string& account);
     void openDatabaseTool();
     void changeLoginPassword();
 

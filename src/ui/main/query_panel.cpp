@@ -4,7 +4,6 @@
 
 #include "lookup/card_grid.h"
 #include "lookup/query_outcome.h"
-#include "store/content_scrambler.h"
 #include "store/failure_text.h"
 #include "ui/main/main_controls.h"
 
@@ -37,10 +36,10 @@ bool QueryPanel::loadCard(const CardRow& row) {
         dialogs_.showError(found.ok() ? text : store::WithReason(text, found.status()));
         return false;
     }
-    const std::vector<store::SecurityCard>& cards = found.value();
-    const store::SecurityCard& card = cards.front();
-    surface_.setText(密保序列号, store::ContentScrambler::unscramble(card.serial));
-    selected_card_ = {store::ContentScrambler::unscramble(card.content), card.letters, card.orientation};
+    const std::vector<cards::SecurityCard>& cards = found.value();
+    const cards::SecurityCard& card = cards.front();
+    surface_.setText(密保序列号, card.serial);
+    selected_card_ = {card.content, card.letters, card.orientation};
     surface_.setEnabled(分组框3, true);
     surface_.setText(分组框3, "密保查询-密保卡ID：" + row.id);
     return true;

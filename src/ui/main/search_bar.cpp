@@ -39,7 +39,7 @@ void SearchBar::search() {
         dialogs_.showError(store::WithReason(kSearchFailed, found.status()));
         return;
     }
-    const std::vector<store::SecurityCard>& cards = found.value();
+    const std::vector<cards::SecurityCard>& cards = found.value();
     if (cards.empty()) {
         list_.showCover(外形框3, kNoResultCentring);
         return;

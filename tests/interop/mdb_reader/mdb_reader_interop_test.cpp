@@ -121,11 +121,12 @@ TEST_F(MdbReaderInterop, EmptyTemplateReadsTheSame) {
     return ::testing::AssertionFailure() << status.message();
 }
 
-// Texts are code page 936 bytes, as CardStore takes them.
+// Texts are code page 936 bytes, as CardStore takes them; serial and grid reach the
+// file scrambled.
 TEST_F(MdbReaderInterop, MixedCardStoreWorkloadReadsTheSame) {
     const std::string path = MakeTemplate("work.mdb");
-    store::CardStore cards;
-    ASSERT_TRUE(Succeeded(cards.open(path, kPassword)));
+    store::CardStore card_store;
+    ASSERT_TRUE(Succeeded(card_store.open(path, kPassword)));
 
     std::mt19937 random(20261216);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -148,7 +149,7 @@ TEST_F(MdbReaderInterop, MixedCardStoreWorkloadReadsTheSame) {
     };
     std::size_t accounts = 0;
     auto card = [&] {
-        store::SecurityCard c;
+        cards::SecurityCard c;
         c.type = text(2);
         c.account = "acct" + std::to_string(++accounts) + "#" + text(2);
         c.serial = text(3);
@@ -169,31 +170,32 @@ TEST_F(MdbReaderInterop, MixedCardStoreWorkloadReadsTheSame) {
         const std::size_t op = pick(20);
         if (op < 9 || live.empty()) {
             const auto c = card();
-            ASSERT_TRUE(Succeeded(cards.insertCard(c))) << "step " << step;
+            ASSERT_TRUE(Succeeded(card_store.insertCard(c))) << "step " << step;
             live.push_back({next_id++, c.account});
         } else if (op < 15) {
             // Growing: longer texts (up to the 255-character limit) and a new memo.
             Live& target = live[pick(live.size())];
             auto c = card();
             c.type = text(2) + std::string(100 + pick(130), 'g');
-            c.serial = std::string(200 + pick(55), 's');
-            ASSERT_TRUE(Succeeded(cards.updateCard(target.account, c))) << "step " << step;
+            c.serial = std::string(100 + pick(28), 's');  // scrambled, up to 254 characters
+            c.id = target.id;
+            ASSERT_TRUE(Succeeded(card_store.updateCard(c))) << "step " << step;
             target.account = c.account;
         } else if (op < 18) {
             const std::size_t at = pick(live.size());
-            ASSERT_TRUE(Succeeded(cards.deleteCard(live[at].id))) << "step " << step;
+            ASSERT_TRUE(Succeeded(card_store.deleteCard(live[at].id))) << "step " << step;
             live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
         } else if (op < 19 || types.empty()) {
             types.push_back("类型" + std::to_string(step) + text(2));
-            ASSERT_TRUE(Succeeded(cards.insertType(types.back()))) << "step " << step;
+            ASSERT_TRUE(Succeeded(card_store.insertType(types.back()))) << "step " << step;
         } else {
             const std::size_t at = pick(types.size());
-            ASSERT_TRUE(Succeeded(cards.deleteType(types[at]))) << "step " << step;
+            ASSERT_TRUE(Succeeded(card_store.deleteType(types[at]))) << "step " << step;
             types.erase(types.begin() + static_cast<std::ptrdiff_t>(at));
         }
         if (step % 800 == 0) {
             SCOPED_TRACE("after step " + std::to_string(step));
-            const auto loaded = cards.loadAllCards();
+            const auto loaded = card_store.loadAllCards();
             ASSERT_TRUE(Succeeded(loaded.status()));
             ASSERT_EQ(loaded.value().size(), live.size());
             ExpectSameContent(path);

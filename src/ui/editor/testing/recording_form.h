@@ -17,8 +17,8 @@ class RecordingForm final : public CardEditorForm {
 public:
     std::vector<std::string> types;
     int selected = -1;
-    std::map<EditorBox, std::string> texts{{EditorBox::Account, std::string(store::kAccountPrompt)},
-                                           {EditorBox::Serial, std::string(store::kSerialPrompt)},
+    std::map<EditorBox, std::string> texts{{EditorBox::Account, std::string(kAccountPrompt)},
+                                           {EditorBox::Serial, std::string(kSerialPrompt)},
                                            {EditorBox::Letters, std::string(kLettersStartText)},
                                            {EditorBox::Content, ""}};
     std::string focused;  // "type", "account", "serial", "letters", "content"

@@ -13,11 +13,11 @@
 #include "jet/database.h"
 #include "jet/statement_executor.h"
 
-namespace jet::testing {
+namespace cards::testing {
 
 struct WorkloadStep {
     std::string statement;
-    std::vector<Parameter> parameters;
+    std::vector<jet::Parameter> parameters;
 };
 
 WorkloadStep CardWorkloadStep(std::uint64_t seed, std::uint64_t index);
@@ -39,6 +39,6 @@ private:
     CardRows rows_;
 };
 
-[[nodiscard]] base::Result<CardRows> ReadCardRows(Database& db);
+[[nodiscard]] base::Result<CardRows> ReadCardRows(jet::Database& db);
 
-}  // namespace jet::testing
+}  // namespace cards::testing

@@ -1,8 +1,8 @@
-#include "jet/testing/card_workload.h"
+#include "cards/testing/card_workload.h"
 
 #include <algorithm>
 
-namespace jet::testing {
+namespace cards::testing {
 namespace {
 
 enum class Kind { Insert, Update, Delete };
@@ -79,7 +79,7 @@ void CardModel::advance() {
     }
 }
 
-base::Result<CardRows> ReadCardRows(Database& db) {
+base::Result<CardRows> ReadCardRows(jet::Database& db) {
     auto table = db.table("mb_data");
     if (!table.ok()) return table.status();
     const auto& columns = table.value()->columns();
@@ -94,11 +94,11 @@ base::Result<CardRows> ReadCardRows(Database& db) {
     }
     CardRows rows;
     bool duplicate = false;
-    const auto text_of = [](const Value& value) {
+    const auto text_of = [](const jet::Value& value) {
         const auto* unicode = std::get_if<std::u16string>(&value);
         return unicode ? Narrow(*unicode) : std::string();
     };
-    BASE_RETURN_IF_ERROR(table.value()->scan([&](RowId, const std::vector<Value>& values) {
+    BASE_RETURN_IF_ERROR(table.value()->scan([&](jet::RowId, const std::vector<jet::Value>& values) {
         const auto [it, added] = rows.try_emplace(text_of(values[account]), text_of(values[serial]), text_of(values[text]));
         duplicate = duplicate || !added;
         return true;
@@ -107,4 +107,4 @@ base::Result<CardRows> ReadCardRows(Database& db) {
     return rows;
 }
 
-}  // namespace jet::testing
+}  // namespace cards::testing

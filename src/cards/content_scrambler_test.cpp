@@ -1,11 +1,11 @@
-#include "store/content_scrambler.h"
+#include "cards/content_scrambler.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 
-namespace store {
+namespace cards {
 namespace {
 
 ContentScrambler WithRandomValue(unsigned r) {
@@ -133,4 +133,4 @@ TEST(ScrambleAlphabet, OwnTableReadsBackWhatItWrote) {
 }
 
 }  // namespace
-}  // namespace store
+}  // namespace cards

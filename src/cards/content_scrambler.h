@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace store {
+namespace cards {
 
 // The table of characters a scrambled text is written in. The built-in table is the
 // one every stored card uses; another table only reads back what it wrote itself.
@@ -62,4 +62,4 @@ private:
     RandomSource random_;
 };
 
-}  // namespace store
+}  // namespace cards

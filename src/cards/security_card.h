@@ -1,23 +1,24 @@
-// SecurityCard: one stored card, the in-memory form of a row of mb_data. Texts are
-// code page 936 bytes exactly as stored; serial and grid are in scrambled form.
+// SecurityCard: one card, the in-memory form of a row of mb_data. Texts are code page
+// 936 bytes; serial and grid are plain: the store scrambles them on the way into the
+// file and unscrambles them on the way out.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace store {
+namespace cards {
 
 struct SecurityCard {
     std::optional<std::int32_t> id;  // none until the database has assigned one
     std::string type;
     std::string account;
-    std::string serial;       // mb_sn, scrambled
+    std::string serial;       // mb_sn
     std::string orientation;  // mb_xandy
-    std::string content;      // mb_text, scrambled
+    std::string content;      // mb_text, the grid
     std::string letters;      // mb_letter
 
     friend bool operator==(const SecurityCard&, const SecurityCard&) = default;
 };
 
-}  // namespace store
+}  // namespace cards

@@ -1,7 +1,8 @@
-// CardValidation: the card editor's checks before it saves, in their fixed order, each
-// with its message and what the window does with the failing box. Portable so that the
-// window and the command-line tool give the same answers; the window only reads its
-// controls into CardEditorInput and shows the result.
+// The card editor's checks before it saves, in their fixed order, each with its message
+// and what the window does with the failing box. The rules themselves are the card
+// domain's (cards/card_rules.h); here they meet the editor's prompts and texts. Portable,
+// so that the window and the command-line tool give the same answers; the window only
+// reads its controls into CardEditorInput and shows the result.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 #include "store/card_store.h"
 
-namespace store {
+namespace ui {
 
 enum class CardEditorMode { Add = 0, Edit = 1 };
 
@@ -44,10 +45,9 @@ inline constexpr std::string_view kSerialPrompt = "请输入密保卡的序列�
 
 // Stops at the first failing check. The account must not belong to a stored card (by
 // the store's comparison, so letter case does not make an account new); in edit mode
-// the card being edited, `edited_card_id`, may keep its own account. Updates find the
-// card by its account, so a second card with it would be overwritten by the next edit.
-// A store that cannot be read fails the check with the reason on a second line.
-[[nodiscard]] CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store,
+// the card being edited, `edited_card_id`, may keep its own account. A store that
+// cannot be read fails the check with the reason on a second line.
+[[nodiscard]] CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, store::CardStore& store,
                                                std::optional<std::int32_t> edited_card_id = std::nullopt);
 
-}  // namespace store
+}  // namespace ui

@@ -1,29 +1,20 @@
-#include "store/card_validation.h"
+#include "ui/editor/card_checks.h"
 
 #include <gtest/gtest.h>
 
-#include "jet/driver_connect.h"
-#include "jet/testing/mem_database.h"
+#include "store/testing/mem_card_store.h"
 
-namespace store {
+namespace ui {
 namespace {
 
 class CardValidationTest : public ::testing::Test {
 protected:
-    CardValidationTest()
-        : store_([this](std::string_view text) {
-              return jet::DriverConnect(text, [this](const std::string&, const std::string&, jet::Access) { return file_.connect(); });
-          }) {
-        jet::testing::AddCardTables(file_);
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(store_.open("cards.mdb", "").ok());
         ASSERT_TRUE(store_.insertCard({std::nullopt, "网游", "ABC", "x", "横向字母", "y", "A"}).ok());
     }
 
-    jet::testing::MemDatabase file_;
-    CardStore store_;
+    store::testing::MemCardStore data_;
+    store::CardStore& store_ = data_.store;
 };
 
 TEST_F(CardValidationTest, StopsAtTheFirstFailingCheckInTheEditorsOrder) {
@@ -85,4 +76,4 @@ TEST_F(CardValidationTest, UntrimmedTextsPass) {
 }
 
 }  // namespace
-}  // namespace store
+}  // namespace ui

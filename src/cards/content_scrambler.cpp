@@ -1,4 +1,4 @@
-#include "store/content_scrambler.h"
+#include "cards/content_scrambler.h"
 
 #include <chrono>
 #include <random>
@@ -6,7 +6,7 @@
 
 #include "base/check.h"
 
-namespace store {
+namespace cards {
 namespace {
 
 // Stored format: every scrambled serial number and grid in every card database is
@@ -100,4 +100,4 @@ std::string ContentScrambler::unscramble(std::string_view scrambled, const Scram
     return text;
 }
 
-}  // namespace store
+}  // namespace cards

@@ -1,11 +1,9 @@
-#include "store/card_validation.h"
+#include "ui/editor/card_checks.h"
 
-#include <algorithm>
-#include <vector>
-
+#include "cards/card_rules.h"
 #include "store/failure_text.h"
 
-namespace store {
+namespace ui {
 namespace {
 
 constexpr std::string_view kNoType = "请选择密保类型！（如果没有可以自己创建！）";
@@ -20,33 +18,36 @@ CardValidation Failed(std::string_view message, EditorField focus, bool clear_fi
     return {false, std::string(message), focus, clear_field};
 }
 
+// A box that still shows its prompt holds nothing.
+std::string Typed(const std::string& text, std::string_view prompt) { return text == prompt ? std::string() : text; }
+
 }  // namespace
 
 CardValidation ValidateCardFields(const CardEditorInput& input) {
-    if (!input.type) return Failed(kNoType, EditorField::Type);
-    // Byte for byte and untrimmed: an account of blanks is an account.
-    if (input.account.empty() || input.account == kAccountPrompt) return Failed(kNoAccount, EditorField::Account, true);
-    if (input.serial.empty() || input.serial == kSerialPrompt) return Failed(kNoSerial, EditorField::Serial, true);
-    if (input.content.empty()) return Failed(kNoContent, EditorField::Content);
+    const cards::CardFields fields{input.type, Typed(input.account, kAccountPrompt), Typed(input.serial, kSerialPrompt),
+                                   input.content};
+    switch (cards::FirstMissingField(fields)) {
+        case cards::MissingField::None: return CardValidation::Passed();
+        case cards::MissingField::Type: return Failed(kNoType, EditorField::Type);
+        case cards::MissingField::Account: return Failed(kNoAccount, EditorField::Account, true);
+        case cards::MissingField::Serial: return Failed(kNoSerial, EditorField::Serial, true);
+        case cards::MissingField::Content: return Failed(kNoContent, EditorField::Content);
+    }
     return CardValidation::Passed();
 }
 
-CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, CardStore& store,
+CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, store::CardStore& store,
                                  std::optional<std::int32_t> edited_card_id) {
     if (CardValidation fields = ValidateCardFields(input); !fields.ok) return fields;
-    const auto is_other_card = [&](const SecurityCard& stored) {
-        return mode == CardEditorMode::Add || stored.id != edited_card_id;
-    };
     const auto found = store.findCardsByAccount(input.account);
     if (!found.ok()) {
-        return Failed(WithReason(kAccountCheckFailed, found.status()), EditorField::None);
+        return Failed(store::WithReason(kAccountCheckFailed, found.status()), EditorField::None);
     }
-    const std::vector<SecurityCard>& holders = found.value();
-    if (std::any_of(holders.begin(), holders.end(), is_other_card)) {
+    if (cards::AccountHeldByAnotherCard(found.value(), mode == CardEditorMode::Add ? std::nullopt : edited_card_id)) {
         return Failed(std::string(kAccountExistsBefore) + input.account + std::string(kAccountExistsAfter),
                       EditorField::None);
     }
     return CardValidation::Passed();
 }
 
-}  // namespace store
+}  // namespace ui
