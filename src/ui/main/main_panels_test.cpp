@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "jet/testing/mem_database.h"
 #include "lookup/query_outcome.h"
 #include "store/content_scrambler.h"
+#include "store/testing/mem_card_store.h"
 #include "ui/main/card_list_panel.h"
 #include "ui/main/main_controls.h"
 #include "ui/main/query_panel.h"
@@ -119,11 +119,7 @@ constexpr std::string_view kAllLetters = "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,
 
 class MainPanels : public ::testing::Test {
 protected:
-    MainPanels() : store([this](std::string_view) { return database.connect(); }) {
-        jet::testing::AddCardTables(database);
-        EXPECT_TRUE(store.open("cards.mdb", "").ok());
-        search.initialise();
-    }
+    MainPanels() { search.initialise(); }
 
     void addCard(std::string type, std::string account, std::string serial = "1234-5678") {
         store::ContentScrambler scrambler;
@@ -138,8 +134,8 @@ protected:
         query.onCardSelected(list.currentRow());
     }
 
-    jet::testing::MemDatabase database;
-    store::CardStore store;
+    store::testing::MemCardStore cards;
+    store::CardStore& store = cards.store;
     FakeSurface surface;
     RecordingDialogs dialogs;
     testing::NoTyping typing;
