@@ -9,7 +9,7 @@
 #include "jet/database.h"
 #include "jet/table.h"
 #include "jet/template_builder.h"
-#include "ui/dbtool/database_maintenance.h"
+#include "store/database_maintenance.h"
 #include "win32/files.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
@@ -49,13 +49,13 @@ TEST(MaintenanceFilesWin, CompactsADatabaseInPlace) {
     const std::string database = folder + U8(u8"卡片.mdb");
     const jet::Bytes worn = WornDatabase();
     ASSERT_TRUE(win32::WriteWholeFile(database, worn));
-    const auto files = dbtool::SystemMaintenanceFiles();
+    const auto files = store::SystemMaintenanceFiles();
     EXPECT_EQ(files->tempFolder().back(), '\\');
-    dbtool::DatabaseMaintenance maintenance(*files, dbtool::JetCompactEngine());
+    store::DatabaseMaintenance maintenance(*files, store::JetCompactEngine());
 
     const auto result = maintenance.compactFile(database, "pw", true);
 
-    ASSERT_EQ(result.outcome, dbtool::CompactOutcome::Compacted) << result.error;
+    ASSERT_EQ(result.outcome, store::CompactOutcome::Compacted) << result.error;
     const auto size = win32::FileSize(database);
     ASSERT_TRUE(size.has_value());
     EXPECT_LT(*size * 4, worn.size());
@@ -83,8 +83,8 @@ TEST(MaintenanceFilesWin, AFileInUseIsNotReplacedAndStaysAsItWas) {
     const std::uint8_t new_bytes[] = {4, 5, 6, 7};
     ASSERT_TRUE(win32::WriteWholeFile(target, old_bytes));
     ASSERT_TRUE(win32::WriteWholeFile(backup, new_bytes));
-    const auto files = dbtool::SystemMaintenanceFiles();
-    dbtool::DatabaseMaintenance maintenance(*files, nullptr);
+    const auto files = store::SystemMaintenanceFiles();
+    store::DatabaseMaintenance maintenance(*files, nullptr);
     {
         // Held open by someone who shares nothing.
         win32::KernelHandle held(::CreateFileW(WideFromUtf8(target).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,

@@ -19,7 +19,7 @@
 #include "jet/statement_executor.h"
 #include "jet/template_builder.h"
 #include "jet/value_codec.h"
-#include "ui/dbtool/database_maintenance.h"
+#include "store/database_maintenance.h"
 
 namespace {
 
@@ -146,10 +146,10 @@ int main(int argc, char** argv) {
     }
 
     if (command == "compact") {
-        const auto files = dbtool::SystemMaintenanceFiles();
-        dbtool::DatabaseMaintenance maintenance(*files, dbtool::JetCompactEngine());
+        const auto files = store::SystemMaintenanceFiles();
+        store::DatabaseMaintenance maintenance(*files, store::JetCompactEngine());
         const auto result = maintenance.compactFile(path, Cp936(password), !password.empty());
-        if (result.outcome == dbtool::CompactOutcome::Compacted) {
+        if (result.outcome == store::CompactOutcome::Compacted) {
             std::cout << "ok\n";
             return 0;
         }

@@ -3,9 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "ui/dbtool/database_maintenance.h"
+#include "store/database_maintenance.h"
 #include "ui/dbtool/database_tool_ids.h"
 #include "ui/dbtool/database_tool_layout.h"
+#include "ui/dbtool/maintenance_handlers.h"
 #include "win32/control_builder.h"
 #include "win32/dialog_focus.h"
 #include "win32/message_box.h"
@@ -53,13 +54,9 @@ class ProgramHost final : public dbtool::MaintenanceHost {
 public:
     explicit ProgramHost(const DatabaseToolRequest& request) : request_(request) {}
 
-    void closeStore() override { request_.store.close(); }
-    base::Status openStore(const std::string& path, std::string_view password) override {
-        return request_.store.open(path, password);
-    }
     void reloadCardList() override { request_.reload_card_list(); }
     // Only paint handlers run: a click that waits in the queue must not start another
-    // handler while the store is closed.
+    // handler in the middle of this one, while the store may be closed.
     void repaintWindows() override {
         ::EnumThreadWindows(
             ::GetCurrentThreadId(),
@@ -83,12 +80,12 @@ private:
 class ToolWindow final : public win32::Window, private dbtool::MaintenanceView {
 public:
     explicit ToolWindow(const DatabaseToolRequest& request)
-        : files_(dbtool::SystemMaintenanceFiles()),
+        : files_(store::SystemMaintenanceFiles()),
+          store_(request.store),
+          maintenance_(*files_, store::JetCompactEngine(), store_,
+                       {request.paths.databaseFile(), request.paths.backupFile(), std::string(request.database_password)}),
           host_(request),
-          maintenance_(*files_, dbtool::JetCompactEngine(),
-                       {*this, dialogs_, host_, request.settings,
-                        {request.paths.databaseFile(), request.paths.backupFile(),
-                         std::string(request.database_password)}}) {}
+          handlers_({maintenance_, *this, dialogs_, host_, request.settings}) {}
 
     bool create(HWND owner) {
         if (!Window::create(win32::OwnedWindowSpec(ids::kWindowClass, kCaption, {kDesignedWidth, kDesignedHeight}, owner)))
@@ -96,7 +93,7 @@ public:
         controls_ = win32::BuildControls(hwnd(), database_tool_layout::Controls(), win32::ProgramFont(dpi()), dpi());
         keepFocusLikeADialog(focus_, controls_["按钮1"]);
         win32::CentreOver(hwnd(), owner);
-        maintenance_.refreshInfo();
+        handlers_.refreshInfo();
         return true;
     }
 
@@ -113,11 +110,11 @@ private:
 
     void onClick(int id) {
         switch (id) {
-            case ids::kCompact: maintenance_.compact(); break;
-            case ids::kBackup: maintenance_.backup(); break;
-            case ids::kRestore: maintenance_.restore(); break;
-            case ids::kDeleteBackup: maintenance_.deleteBackup(); break;
-            case ids::kAutoBackup: maintenance_.setAutoBackup(); break;
+            case ids::kCompact: handlers_.compact(); break;
+            case ids::kBackup: handlers_.backup(); break;
+            case ids::kRestore: handlers_.restore(); break;
+            case ids::kDeleteBackup: handlers_.deleteBackup(); break;
+            case ids::kAutoBackup: handlers_.setAutoBackup(); break;
             case ids::kBack: ::DestroyWindow(hwnd()); break;
             default: break;
         }
@@ -134,10 +131,12 @@ private:
         ::SendMessageW(controls_[kAutoBackupBox], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 
-    std::unique_ptr<dbtool::MaintenanceFiles> files_;
+    std::unique_ptr<store::MaintenanceFiles> files_;
+    store::CardStoreConnection store_;
+    store::DatabaseMaintenance maintenance_;
     MessageBoxes dialogs_;
     ProgramHost host_;
-    dbtool::DatabaseMaintenance maintenance_;
+    dbtool::MaintenanceHandlers handlers_;
     win32::Controls controls_;
     win32::DialogFocus focus_;
 };

@@ -1,7 +1,8 @@
 // DatabaseToolWindow: the modal database maintenance window over the main window. Its
-// handlers (DatabaseMaintenance) close and reopen the card store around their file
-// operations; the main window lends the store, the settings, the file locations, the
-// reload of its card list and the end of the process for as long as the window shows.
+// handlers (MaintenanceHandlers) ask the store's DatabaseMaintenance, which closes and
+// reopens the card store around its file operations; the main window lends the store,
+// the settings, the file locations, the reload of its card list and the end of the
+// process for as long as the window shows.
 #pragma once
 
 #include <windows.h>

@@ -11,9 +11,9 @@
 #include "app/application.h"
 #include "app/embedded_resources.h"
 #include "build_settings.h"
-#include "jet/journal.h"
 #include "net/update_check_win.h"
 #include "security/system_password_guard_win.h"
+#include "store/database_maintenance.h"
 #include "ui/about/about_window.h"
 #include "ui/dbtool/database_tool_window.h"
 #include "ui/editor/card_editor_window.h"
@@ -448,7 +448,8 @@ void MainWindow::removeFile(const std::string& path) { win32::RemoveFile(path); 
 
 void MainWindow::writeResource(app::EmbeddedResource resource, const std::string& path) {
     // A rollback journal left beside a vanished database must not be applied to the new one.
-    if (resource == app::EmbeddedResource::DatabaseTemplate) win32::RemoveFile(jet::JournalPath(path));
+    if (resource == app::EmbeddedResource::DatabaseTemplate)
+        store::DiscardJournal(*store::SystemMaintenanceFiles(), path);
     app::WriteEmbeddedResource(resource, path);
 }
 

@@ -1,4 +1,4 @@
-// The maintenance's file operations on POSIX systems (the command-line tool on Linux).
+// The maintenance's file operations on POSIX systems (the command-line tools on Linux).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ui/dbtool/database_maintenance.h"
+#include "store/database_maintenance.h"
 
-namespace dbtool {
+namespace store {
 namespace {
 
 class FileDescriptor {
@@ -101,4 +101,4 @@ public:
 
 std::unique_ptr<MaintenanceFiles> SystemMaintenanceFiles() { return std::make_unique<PosixMaintenanceFiles>(); }
 
-}  // namespace dbtool
+}  // namespace store

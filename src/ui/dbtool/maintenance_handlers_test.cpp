@@ -1,6 +1,7 @@
-// The decisions of the maintenance window, compaction and replacement over recording
-// fakes of the files, the window, the boxes and the rest of the program.
-#include "ui/dbtool/database_maintenance.h"
+// The decisions of the maintenance window over recording fakes of the window, the
+// boxes, the settings and the rest of the program, and the store's maintenance of
+// fake files: what the user is asked and told, in what order, and what is left.
+#include "ui/dbtool/maintenance_handlers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,201 +9,19 @@
 #include <map>
 #include <vector>
 
+#include "store/testing/fake_maintenance.h"
+
 namespace dbtool {
 namespace {
 
+using FakeFiles = store::testing::FakeMaintenanceFiles;
+using store::testing::FakeEngine;
+using store::testing::kNotADatabase;
+
 constexpr char kDatabase[] = "C:\\run\\orbelsoft1.mdb";
-constexpr char kTempFolder[] = "C:\\Temp\\";
-
-class FakeFiles final : public MaintenanceFiles {
-public:
-    std::map<std::string, std::string> files;
-    std::vector<std::string> log;
-    std::uint32_t ticks = 0x1a2b;
-    bool fail_copy = false;
-    bool fail_rename = false;
-    std::string fail_copy_from;   // copies from this path fail
-    int fail_renames_after = -1;  // renames fail once this many have worked
-    bool keep_removed = false;    // deletions do nothing
-
-    std::string temp_folder = kTempFolder;
-
-    std::string tempFolder() override { return temp_folder; }
-    std::uint32_t tickCount() override { return ticks; }
-    bool exists(const std::string& path) override { return files.count(path) > 0; }
-    std::optional<std::uint64_t> fileSize(const std::string& path) override {
-        if (!exists(path)) return std::nullopt;
-        return files[path].size();
-    }
-    bool copyAndFlush(const std::string& from, const std::string& to) override {
-        log.push_back("copy " + from + " -> " + to);
-        if (fail_copy || fail_copy_from == from || !exists(from)) return false;
-        files[to] = files[from];
-        return true;
-    }
-    bool renameOver(const std::string& from, const std::string& to) override {
-        log.push_back("rename " + from + " -> " + to);
-        if (fail_rename || fail_renames_after == 0 || !exists(from)) return false;
-        if (fail_renames_after > 0) --fail_renames_after;
-        files[to] = files[from];
-        files.erase(from);
-        return true;
-    }
-    void removeFile(const std::string& path) override {
-        log.push_back("remove " + path);
-        if (!keep_removed) files.erase(path);
-    }
-};
-
-// Stands for the engine: remembers the texts, writes "compacted" to the target.
-struct FakeEngine {
-    explicit FakeEngine(FakeFiles& written_to, std::string error_text = {})
-        : error(std::move(error_text)), files(&written_to) {}
-
-    std::string source_text;
-    std::string target_text;
-    std::string error;
-    FakeFiles* files;
-
-    CompactEngine function() {
-        return [this](const std::string& source, const std::string& target) {
-            source_text = source;
-            target_text = target;
-            const std::string prefix = "Data Source=";
-            const std::size_t at = target.find(prefix) + prefix.size();
-            const std::string path = target.substr(at, target.find(';', at) - at);
-            files->files[path] = error.empty() ? "compacted" : "half";
-            return error;
-        };
-    }
-};
-
-std::vector<std::string> Names(const FakeFiles& files) {
-    std::vector<std::string> names;
-    for (const auto& [name, content] : files.files) names.push_back(name);
-    return names;
-}
-
-TEST(DatabaseMaintenance, CompactsThroughATemporaryFileAndRenamesTheCopyOverTheDatabase) {
-    FakeFiles files;
-    files.files[kDatabase] = "worn";
-    FakeEngine engine(files);
-    DatabaseMaintenance maintenance(files, engine.function());
-
-    const CompactResult result = maintenance.compactFile(kDatabase, "rdx7364", true);
-
-    EXPECT_EQ(result.outcome, CompactOutcome::Compacted);
-    EXPECT_EQ(engine.source_text,
-              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\run\\orbelsoft1.mdb;Jet OLEDB:Database Password=rdx7364");
-    const std::string prefix = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
-    const std::string suffix = ";Jet OLEDB:Database Password=rdx7364";
-    const std::string& target = engine.target_text;
-    ASSERT_EQ(target.rfind(prefix + kTempFolder, 0), 0u) << target;
-    ASSERT_EQ(target.substr(target.size() - suffix.size()), suffix);
-    const std::string temporary = target.substr(prefix.size(), target.size() - prefix.size() - suffix.size());
-    const std::string beside = std::string(kDatabase) + ".replacing";
-    // The old file's rollback journal goes before the new file takes its name.
-    EXPECT_EQ(files.log, (std::vector<std::string>{"copy " + temporary + " -> " + beside,
-                                                   "remove " + std::string(kDatabase) + "-journal",
-                                                   "rename " + beside + " -> " + kDatabase, "remove " + temporary}));
-    EXPECT_EQ(files.files, (std::map<std::string, std::string>{{kDatabase, "compacted"}}));
-}
-
-TEST(DatabaseMaintenance, PasswordsGoWhereTheFlagsSay) {
-    struct Case {
-        std::string password;
-        bool source_flag;
-        bool source_has;
-        bool target_has;
-    };
-    for (const Case& c : {Case{"pw", false, false, true}, Case{"", true, true, false}, Case{"", false, false, false}}) {
-        FakeFiles files;
-        files.files[kDatabase] = "worn";
-        FakeEngine engine(files);
-        DatabaseMaintenance maintenance(files, engine.function());
-        EXPECT_EQ(maintenance.compactFile(kDatabase, c.password, c.source_flag).outcome, CompactOutcome::Compacted);
-        EXPECT_EQ(engine.source_text.find("Password") != std::string::npos, c.source_has) << engine.source_text;
-        EXPECT_EQ(engine.target_text.find("Password") != std::string::npos, c.target_has) << engine.target_text;
-    }
-}
-
-TEST(DatabaseMaintenance, TemporaryNamesAreFreshLowerCaseHexInTheTemporaryFolder) {
-    FakeFiles files;
-    DatabaseMaintenance maintenance(files, nullptr);
-    const std::string first = maintenance.temporaryTarget();
-    ASSERT_EQ(first.rfind(kTempFolder, 0), 0u);
-    const std::string name = first.substr(std::string(kTempFolder).size());
-    EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
-    EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), name.size() - 4) << name;
-    // Taken names are skipped.
-    files.files[first] = "";
-    for (std::uint32_t n = 0; n < 40; ++n) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x", 0x1a2bu + n);
-        files.files[std::string(kTempFolder) + hex + ".tmp"] = "";
-    }
-    const std::string second = maintenance.temporaryTarget();
-    EXPECT_FALSE(files.exists(second));
-    EXPECT_NE(second, first);
-}
-
-TEST(DatabaseMaintenance, AFailureAnywhereLeavesTheDatabaseFileAndNoLeftovers) {
-    struct Case {
-        const char* what;
-        bool engine;
-        std::string engine_error;
-        bool fail_copy;
-        bool fail_rename;
-        CompactOutcome outcome;
-        std::string temp_folder = kTempFolder;
-    };
-    const Case cases[] = {
-        {"no engine", false, "", false, false, CompactOutcome::NoEngine},
-        {"engine error", true, "disk full", false, false, CompactOutcome::EngineFailed},
-        {"copy beside fails", true, "", true, false, CompactOutcome::ReplaceFailed},
-        {"rename over fails", true, "", false, true, CompactOutcome::ReplaceFailed},
-        {"no temporary folder", true, "", false, false, CompactOutcome::EngineFailed, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        FakeFiles files;
-        files.files[kDatabase] = "worn";
-        files.temp_folder = c.temp_folder;
-        files.fail_copy = c.fail_copy;
-        files.fail_rename = c.fail_rename;
-        FakeEngine engine(files, c.engine_error);
-        DatabaseMaintenance maintenance(files, c.engine ? engine.function() : nullptr);
-        const CompactResult result = maintenance.compactFile(kDatabase, "rdx7364", true);
-        EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_EQ(result.error.empty(), c.outcome == CompactOutcome::NoEngine);
-        EXPECT_EQ(Names(files), std::vector<std::string>{kDatabase});
-        EXPECT_EQ(files.files[kDatabase], "worn");
-    }
-}
-
-TEST(DatabaseMaintenance, QuotesPathsAndPasswordsThatWouldEndTheirValue) {
-    const std::string password = "a;Data Source=evil";
-    EXPECT_EQ(CompactionConnectionText("C:\\x;y\\db.mdb", &password),
-              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"C:\\x;y\\db.mdb\";Jet OLEDB:Database Password=\"a;Data "
-              "Source=evil\"");
-}
-
-TEST(DatabaseMaintenance, ReplaceKeepsTheReplacement) {
-    FakeFiles files;
-    files.files[kDatabase] = "old";
-    files.files["C:\\run\\orbelsoft1.mdb.bak"] = "backup";
-    DatabaseMaintenance maintenance(files, nullptr);
-    EXPECT_TRUE(maintenance.replaceFile("C:\\run\\orbelsoft1.mdb.bak", kDatabase));
-    EXPECT_EQ(files.files, (std::map<std::string, std::string>{{kDatabase, "backup"}, {"C:\\run\\orbelsoft1.mdb.bak", "backup"}}));
-}
-
-// ---- The window's handlers ----
-
 constexpr char kBackup[] = "C:\\run\\orbelsoft1.mdb.bak";
 constexpr char kKept[] = "C:\\run\\orbelsoft1.mdb.previous";
 constexpr char kPassword[] = "rdx7364";
-// What the fake store refuses to open.
-constexpr char kNotADatabase[] = "not a database";
 
 class FakeView final : public MaintenanceView {
 public:
@@ -243,8 +62,6 @@ private:
 // Boxes, store, list and exit write one shared log, so their order shows.
 class FakeProgram final : public MaintenanceDialogs, public MaintenanceHost {
 public:
-    explicit FakeProgram(FakeFiles& files) : files_(files) {}
-
     std::vector<std::string> events;
     std::deque<bool> answers;  // Yes or No, in order; a question without one fails the test
     base::LocalDateTime moment{2010, 12, 30, 9, 5, 0};
@@ -266,12 +83,6 @@ public:
         return yes;
     }
 
-    void closeStore() override { events.push_back("close"); }
-    base::Status openStore(const std::string& path, std::string_view password) override {
-        const bool opens = files_.exists(path) && files_.files[path] != kNotADatabase && password == kPassword;
-        events.push_back(opens ? "open" : "open failed");
-        return opens ? base::Status::Ok() : base::Status::Corrupt("not a database");
-    }
     void reloadCardList() override { events.push_back("reload"); }
     void repaintWindows() override { events.push_back("repaint"); }
     void exitProgram(int exit_code) override { events.push_back("exit " + std::to_string(exit_code)); }
@@ -279,9 +90,20 @@ public:
         events.push_back("now");
         return moment;
     }
+};
 
-private:
-    FakeFiles& files_;
+// The window's handlers over the store's maintenance of the fake files; the store
+// writes to the program's log.
+struct HandlersOver {
+    HandlersOver(FakeFiles& files, store::CompactEngine engine, FakeView& view, FakeProgram& program,
+                 FakeSettings& settings)
+        : store(files, program.events, kPassword),
+          maintenance(files, std::move(engine), store, {kDatabase, kBackup, kPassword}),
+          handlers({maintenance, view, program, program, settings}) {}
+
+    store::testing::FakeStore store;
+    store::DatabaseMaintenance maintenance;
+    MaintenanceHandlers handlers;
 };
 
 // The window's handlers over the fakes, with a database and, on request, a backup.
@@ -289,12 +111,9 @@ class MaintenanceWindow : public ::testing::Test {
 protected:
     MaintenanceWindow() { files.files[kDatabase] = "cards"; }
 
-    DatabaseMaintenance& handlers() {
-        if (!maintenance_) {
-            maintenance_.emplace(files, engine.function(),
-                                 MaintenanceWindowParts{view, program, program, settings, {kDatabase, kBackup, kPassword}});
-        }
-        return *maintenance_;
+    MaintenanceHandlers& handlers() {
+        if (!handlers_) handlers_.emplace(files, engine.function(), view, program, settings);
+        return handlers_->handlers;
     }
     std::string line(InfoLine which) { return view.lines[which]; }
     using Files = std::map<std::string, std::string>;
@@ -303,10 +122,10 @@ protected:
     FakeEngine engine{files};
     FakeView view;
     FakeSettings settings;
-    FakeProgram program{files};
+    FakeProgram program;
 
 private:
-    std::optional<DatabaseMaintenance> maintenance_;
+    std::optional<HandlersOver> handlers_;
 };
 
 TEST_F(MaintenanceWindow, RefreshShowsTheSizeTheBackupAndTheAutoBackupSetting) {
@@ -339,10 +158,9 @@ TEST_F(MaintenanceWindow, RefreshShowsTheSizeTheBackupAndTheAutoBackupSetting) {
         if (c.auto_backup) settings["bakauto"] = *c.auto_backup;
         FakeView view;
         view.checked = !c.checked;
-        FakeProgram program(files);
-        DatabaseMaintenance maintenance(files, nullptr,
-                                        {view, program, program, settings, {kDatabase, kBackup, kPassword}});
-        maintenance.refreshInfo();
+        FakeProgram program;
+        HandlersOver window(files, nullptr, view, program, settings);
+        window.handlers.refreshInfo();
         EXPECT_EQ(view.lines, (std::map<InfoLine, std::string>{{InfoLine::DatabaseSize, c.size_line},
                                                                {InfoLine::BackupPresent, c.backup_line},
                                                                {InfoLine::LastBackup, c.time_line}}));
@@ -428,11 +246,10 @@ TEST_F(MaintenanceWindow, DeletingEmptiesTheBackupTimeWhateverTheAnswer) {
         FakeSettings settings;
         settings["baktime"] = "2010年12月30日9时5分";
         FakeView view;
-        FakeProgram program(files);
+        FakeProgram program;
         if (c.answer) program.answers = {*c.answer};
-        DatabaseMaintenance maintenance(files, nullptr,
-                                        {view, program, program, settings, {kDatabase, kBackup, kPassword}});
-        maintenance.deleteBackup();
+        HandlersOver window(files, nullptr, view, program, settings);
+        window.handlers.deleteBackup();
         EXPECT_EQ(program.events, c.events);
         EXPECT_EQ(files.exists(kBackup), c.backup_after);
         EXPECT_EQ(settings["baktime"], "");
@@ -448,7 +265,7 @@ TEST_F(MaintenanceWindow, RestoreReplacesTheClosedDatabaseReopensItAndReloadsThe
     handlers().restore();
     EXPECT_EQ(program.events, (std::vector<std::string>{
                                   "question 提示 将数据库文件还原到-[2010年12月30日9时5分]-备份时的状态，是否继续？",
-                                  "close", "repaint", "open", "information 提示 数据库还原完毕！", "reload"}));
+                                  "repaint", "close", "open", "information 提示 数据库还原完毕！", "reload"}));
     EXPECT_EQ(files.files, (Files{{kDatabase, "old cards"}, {kBackup, "old cards"}}));
     EXPECT_EQ(view.line_writes, 0);
 
@@ -484,14 +301,13 @@ TEST_F(MaintenanceWindow, ARestoreThatFailsChangesNothingAndSaysSo) {
         files.fail_rename = c.fail_replacing;
         FakeSettings settings;
         FakeView view;
-        FakeProgram program(files);
+        FakeProgram program;
         program.answers = {true};
-        DatabaseMaintenance maintenance(files, nullptr,
-                                        {view, program, program, settings, {kDatabase, kBackup, kPassword}});
-        maintenance.restore();
+        HandlersOver window(files, nullptr, view, program, settings);
+        window.handlers.restore();
         EXPECT_EQ(program.events,
-                  (std::vector<std::string>{"question 提示 将数据库文件还原到-[]-备份时的状态，是否继续？", "close",
-                                            "open", "error 提示 数据库还原失败，数据库没有任何改动！"}));
+                  (std::vector<std::string>{"question 提示 将数据库文件还原到-[]-备份时的状态，是否继续？", "repaint",
+                                            "close", "open", "error 提示 数据库还原失败，数据库没有任何改动！"}));
         EXPECT_EQ(files.files, (Files{{kDatabase, "cards"}, {kBackup, "old cards"}}));
     }
 }
@@ -501,8 +317,8 @@ TEST_F(MaintenanceWindow, ABackupThatWillNotOpenGivesTheCardsBack) {
     program.answers = {true};
     handlers().restore();
     EXPECT_EQ(program.events,
-              (std::vector<std::string>{"question 提示 将数据库文件还原到-[]-备份时的状态，是否继续？", "close",
-                                        "repaint", "open failed", "open",
+              (std::vector<std::string>{"question 提示 将数据库文件还原到-[]-备份时的状态，是否继续？", "repaint",
+                                        "close", "open failed", "open",
                                         "error 提示 备份文件无法打开，已恢复还原前的数据库！", "reload"}));
     EXPECT_EQ(files.files, (Files{{kDatabase, "cards"}, {kBackup, kNotADatabase}}));
 
@@ -512,8 +328,8 @@ TEST_F(MaintenanceWindow, ABackupThatWillNotOpenGivesTheCardsBack) {
     program.answers = {true};
     handlers().restore();
     EXPECT_EQ(program.events,
-              (std::vector<std::string>{"question 提示 将数据库文件还原到-[]-备份时的状态，是否继续？", "close",
-                                        "repaint", "open failed",
+              (std::vector<std::string>{"question 提示 将数据库文件还原到-[]-备份时的状态，是否继续？", "repaint",
+                                        "close", "open failed",
                                         "error 提示 备份文件无法打开，还原前的数据库已另存为 orbelsoft1.mdb.previous ！",
                                         "exit 0"}));
     EXPECT_EQ(files.files, (Files{{kDatabase, kNotADatabase}, {kBackup, kNotADatabase}, {kKept, "cards"}}));
@@ -527,7 +343,7 @@ TEST_F(MaintenanceWindow, CompactAsksWithTheSizeCompactsAndShowsTheNewSize) {
               (std::vector<std::string>{
                   "question 提示 数据库使用一段时间后，不管增加还是删除其容量都很大！\r\n可以使用此功能压缩修复数据库！"
                   "\r\n\r\n当前数据库容量：140 KB\r\n\r\n是否压缩修复数据库？",
-                  "close", "information 提示 数据库修复完毕！", "open"}));
+                  "close", "open", "information 提示 数据库修复完毕！"}));
     EXPECT_EQ(files.files, (Files{{kDatabase, "compacted"}}));
     EXPECT_EQ(view.lines, (std::map<InfoLine, std::string>{{InfoLine::CompactedSize, "压缩后大小：0.0087890625 KB"}}));
 
@@ -545,7 +361,7 @@ TEST_F(MaintenanceWindow, CompactWithAutoBackupOverwritesTheBackupWithoutAsking)
     handlers().compact();
     ASSERT_EQ(program.events.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(program.events.begin() + 1, program.events.end()),
-              (std::vector<std::string>{"now", "close", "information 提示 数据库修复完毕！", "open"}));
+              (std::vector<std::string>{"now", "close", "open", "information 提示 数据库修复完毕！"}));
     EXPECT_EQ(files.files, (Files{{kDatabase, "compacted"}, {kBackup, "cards"}}));
     EXPECT_EQ(settings["baktime"], "2010年12月30日9时5分");
     EXPECT_EQ(line(InfoLine::LastBackup), "最后备份于：2010年12月30日9时5分");
@@ -572,14 +388,13 @@ TEST_F(MaintenanceWindow, ACompactionThatDidNotHappenSaysSoAndReopensTheUnchange
         FakeEngine engine(files, c.engine_error);
         FakeSettings settings;
         FakeView view;
-        FakeProgram program(files);
+        FakeProgram program;
         program.answers = {true};
-        DatabaseMaintenance maintenance(files, c.engine ? engine.function() : nullptr,
-                                        {view, program, program, settings, {kDatabase, kBackup, kPassword}});
-        maintenance.compact();
+        HandlersOver window(files, c.engine ? engine.function() : nullptr, view, program, settings);
+        window.handlers.compact();
         ASSERT_EQ(program.events.size(), 4u);
         EXPECT_EQ(std::vector<std::string>(program.events.begin() + 1, program.events.end()),
-                  (std::vector<std::string>{"close", c.box, "open"}));
+                  (std::vector<std::string>{"close", "open", c.box}));
         EXPECT_EQ(files.files, (Files{{kDatabase, std::string(2048, 'x')}}));
         EXPECT_EQ(view.lines[InfoLine::CompactedSize], "压缩后大小：2 KB");
     }
@@ -595,11 +410,11 @@ TEST_F(MaintenanceWindow, ADatabaseThatWillNotReopenAfterCompactionEndsTheProgra
             if (name != kDatabase) content = kNotADatabase;
         return error;
     };
-    DatabaseMaintenance maintenance(files, broken, {view, program, program, settings, {kDatabase, kBackup, kPassword}});
+    HandlersOver window(files, broken, view, program, settings);
     program.answers = {true};
-    maintenance.compact();
+    window.handlers.compact();
     EXPECT_EQ(std::vector<std::string>(program.events.begin() + 1, program.events.end()),
-              (std::vector<std::string>{"close", "information 提示 数据库修复完毕！", "open failed",
+              (std::vector<std::string>{"close", "open failed", "information 提示 数据库修复完毕！",
                                         "error 提示 数据库打开失败！\r\nnot a database", "exit 0"}));
     EXPECT_TRUE(view.lines.empty());
 }

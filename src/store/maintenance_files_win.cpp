@@ -1,12 +1,12 @@
 // The maintenance's file operations through the wide Win32 file functions.
 #include <windows.h>
 
-#include "ui/dbtool/database_maintenance.h"
+#include "store/database_maintenance.h"
 #include "win32/files.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 
-namespace dbtool {
+namespace store {
 namespace {
 
 using win32::WideFromUtf8;
@@ -48,4 +48,4 @@ public:
 
 std::unique_ptr<MaintenanceFiles> SystemMaintenanceFiles() { return std::make_unique<WinMaintenanceFiles>(); }
 
-}  // namespace dbtool
+}  // namespace store

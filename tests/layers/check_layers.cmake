@@ -1,0 +1,43 @@
+# Fails when a source file reaches a layer it must not:
+#   a file under src/ui includes a jet/ header (windows reach cards through the store);
+#   a file under src/net includes an app/ or ui/ header (net speaks HTTP, nothing more);
+#   a file under src/jet outside its tests names a card table (the engine takes schemas).
+# Usage: cmake -DROOT=<source folder> -P check_layers.cmake
+cmake_policy(VERSION 3.25)
+if(NOT ROOT)
+  message(FATAL_ERROR "check_layers: ROOT not given")
+endif()
+
+# One line per violation; lines may hold ";", so this is text, not a list.
+set(violations "")
+set(count 0)
+
+# check(folder regex what [skip-regex]): every line of a source file under `folder`
+# that matches `regex` is a violation, unless the file's path matches `skip-regex`.
+function(check folder regex what)
+  set(skip "${ARGV3}")
+  file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.inc)
+  foreach(source IN LISTS sources)
+    if(skip AND source MATCHES "${skip}")
+      continue()
+    endif()
+    file(STRINGS ${ROOT}/${source} hits REGEX "${regex}")
+    foreach(hit IN LISTS hits)
+      string(STRIP "${hit}" hit)
+      string(APPEND violations "\n  ${source}: ${what}: ${hit}")
+      math(EXPR count "${count} + 1")
+    endforeach()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+  set(count ${count} PARENT_SCOPE)
+endfunction()
+
+set(include_of "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+check(src/ui "${include_of}jet/" "a window reaches the engine")
+check(src/net "${include_of}(app|ui)/" "net reaches the application or the windows")
+check(src/jet "mb_data|mb_types" "the engine names a card table" "(_test\\.cpp$|/testing/)")
+
+if(count GREATER 0)
+  message(FATAL_ERROR "${count} layer violation(s):${violations}")
+endif()
+message(STATUS "layers hold")
