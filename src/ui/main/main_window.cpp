@@ -10,9 +10,9 @@
 
 #include "app/application.h"
 #include "app/embedded_resources.h"
+#include "app/update_check_win.h"
 #include "build_settings.h"
 #include "jet/journal.h"
-#include "net/update_check_win.h"
 #include "security/system_password_guard_win.h"
 #include "ui/about/about_window.h"
 #include "ui/dbtool/database_tool_window.h"
@@ -480,7 +480,7 @@ void MainWindow::openDatabaseTool() {
                                       [](int exit_code) { app::Application::exit(exit_code); }});
 }
 
-bool MainWindow::runUpdateCheck() { return net::RunUpdateCheck(paths_.updateManifestFile()); }
+bool MainWindow::runUpdateCheck() { return app::RunUpdateCheck(paths_.updateManifestFile()); }
 
 base::Status MainWindow::openCardStore(const std::string& path, std::string_view password) {
     return card_store_.open(path, password);
