@@ -4,9 +4,10 @@
 #include <string>
 
 #include "ui/dbtool/database_maintenance.h"
-#include "ui/dbtool/database_tool_ids.h"
+#include "ui/dbtool/database_tool_controls.h"
 #include "ui/dbtool/database_tool_layout.h"
 #include "win32/control_builder.h"
+#include "win32/control_events.h"
 #include "win32/dialog_focus.h"
 #include "win32/message_box.h"
 #include "win32/modal_loop.h"
@@ -18,21 +19,20 @@
 namespace ui {
 namespace {
 
-namespace ids = database_tool_ids;
+using namespace database_tool_controls;
 
 constexpr std::string_view kCaption = "数据库管理工具";
-using database_tool_layout::kAutoBackupBox;
 using database_tool_layout::kDesignedHeight;
 using database_tool_layout::kDesignedWidth;
 
 std::string_view NameOf(dbtool::InfoLine line) {
     switch (line) {
-        case dbtool::InfoLine::DatabaseSize: return "数据库大小";
-        case dbtool::InfoLine::CompactedSize: return "压缩后大小";
-        case dbtool::InfoLine::BackupPresent: return "数据库备份";
-        case dbtool::InfoLine::LastBackup: return "最后备份于";
+        case dbtool::InfoLine::DatabaseSize: return 数据库大小;
+        case dbtool::InfoLine::CompactedSize: return 压缩后大小;
+        case dbtool::InfoLine::BackupPresent: return 数据库备份;
+        case dbtool::InfoLine::LastBackup: return 最后备份于;
     }
-    return "数据库大小";
+    return 数据库大小;
 }
 
 class MessageBoxes final : public dbtool::MaintenanceDialogs {
@@ -91,10 +91,11 @@ public:
                          std::string(request.database_password)}}) {}
 
     bool create(HWND owner) {
-        if (!Window::create(win32::OwnedWindowSpec(ids::kWindowClass, kCaption, {kDesignedWidth, kDesignedHeight}, owner)))
+        if (!Window::create(win32::OwnedWindowSpec(kWindowClass, kCaption, {kDesignedWidth, kDesignedHeight}, owner)))
             return false;
         controls_ = win32::BuildControls(hwnd(), database_tool_layout::Controls(), win32::ProgramFont(dpi()), dpi());
-        keepFocusLikeADialog(focus_, controls_["按钮1"]);
+        routeEvents();
+        keepFocusLikeADialog(focus_, controls_[按钮1]);
         win32::CentreOver(hwnd(), owner);
         maintenance_.refreshInfo();
         return true;
@@ -102,25 +103,19 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
-        if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
-            onClick(LOWORD(wparam));
-            return 0;
-        }
+        if (message == WM_COMMAND && events_.command(LOWORD(wparam), HIWORD(wparam))) return 0;
         return Window::handleMessage(message, wparam, lparam);
     }
 
     void onDpiChanged() override { controls_.rescale(dpi(), win32::ProgramFont(dpi())); }
 
-    void onClick(int id) {
-        switch (id) {
-            case ids::kCompact: maintenance_.compact(); break;
-            case ids::kBackup: maintenance_.backup(); break;
-            case ids::kRestore: maintenance_.restore(); break;
-            case ids::kDeleteBackup: maintenance_.deleteBackup(); break;
-            case ids::kAutoBackup: maintenance_.setAutoBackup(); break;
-            case ids::kBack: ::DestroyWindow(hwnd()); break;
-            default: break;
-        }
+    void routeEvents() {
+        events_.onCommand(按钮1, BN_CLICKED, [this] { maintenance_.compact(); });
+        events_.onCommand(按钮2, BN_CLICKED, [this] { maintenance_.backup(); });
+        events_.onCommand(按钮5, BN_CLICKED, [this] { maintenance_.restore(); });
+        events_.onCommand(按钮4, BN_CLICKED, [this] { maintenance_.deleteBackup(); });
+        events_.onCommand(选择框1, BN_CLICKED, [this] { maintenance_.setAutoBackup(); });
+        events_.onCommand(按钮3, BN_CLICKED, [this] { ::DestroyWindow(hwnd()); });
     }
 
     // MaintenanceView
@@ -128,10 +123,10 @@ private:
         win32::SetWindowTextGbk(controls_[NameOf(line)], text);
     }
     bool autoBackupChecked() override {
-        return ::SendMessageW(controls_[kAutoBackupBox], BM_GETCHECK, 0, 0) == BST_CHECKED;
+        return ::SendMessageW(controls_[选择框1], BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
     void setAutoBackupChecked(bool checked) override {
-        ::SendMessageW(controls_[kAutoBackupBox], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        ::SendMessageW(controls_[选择框1], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 
     std::unique_ptr<dbtool::MaintenanceFiles> files_;
@@ -139,6 +134,7 @@ private:
     ProgramHost host_;
     dbtool::DatabaseMaintenance maintenance_;
     win32::Controls controls_;
+    win32::ControlEvents events_;
     win32::DialogFocus focus_;
 };
 
