@@ -100,6 +100,9 @@ inline constexpr std::array<ControlName, 36> kCharacterKeys{
     键25, 键26, 键27, 键28, 键29, 键30, 键31, 键32, 键33, 键34, 键35, 键36};
 inline constexpr std::string_view kKeyCharacters = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
+// The entries of 输入速度列表框, fastest first.
+inline constexpr std::array<std::string_view, 6> kTypingSpeeds{"极速", "快速", "高速", "中速", "低速", "慢速"};
+
 // Commands of the menu bar and the tray menu; the shortcuts are menu accelerators.
 enum class MenuCommand : int {
     ReloadAll = 2001,      // Ctrl+D
