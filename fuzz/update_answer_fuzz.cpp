@@ -19,10 +19,9 @@ std::string_view NextField(std::string_view& rest) {
     return field;
 }
 
-class AnswerPlatform final : public net::UpdateSource, public net::ManifestFile, public net::UpdateUser {
+class AnswerPlatform final : public net::UpdateSource, public net::ManifestFile {
 public:
     std::string version, download, notes;
-    bool opened = false;
 
     std::string downloadManifest(const std::string&) override { return "data"; }
     std::string fetchReleaseNotes(const std::string&) override { return notes; }
@@ -30,10 +29,6 @@ public:
     std::string readValue(std::string_view, std::string_view key) override {
         return key == "ver" ? version : key == "url" ? download : notes;
     }
-    void reportFailure(std::string_view, std::string_view) override {}
-    void playUpdateSound() override {}
-    bool askYesNo(std::string_view, std::string_view) override { return true; }
-    void openAddress(const std::string&) override { opened = true; }
 };
 
 }  // namespace
@@ -52,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.version = NextField(rest);
     platform.download = NextField(rest);
     platform.notes = rest;
-    const bool went_on = net::UpdateChecker("host", "2.3", platform, platform, platform).run();
-    BASE_CHECK(went_on != platform.opened);
-    BASE_CHECK(!platform.opened || net::UpdateChecker::isWebAddress(platform.download));
+    const net::UpdateOutcome outcome = net::UpdateChecker("host", "2.3", platform, platform).check();
+    BASE_CHECK(outcome.kind != net::UpdateOutcome::Kind::Unreachable);
+    BASE_CHECK(outcome.kind != net::UpdateOutcome::Kind::Offer || net::UpdateChecker::isWebAddress(outcome.download));
     return 0;
 }

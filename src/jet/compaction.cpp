@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/codepage936.h"
+#include "base/utf8.h"
 #include "jet/check.h"
 #include "jet/connection_text.h"
 #include "jet/names.h"
@@ -90,11 +91,11 @@ base::Result<Bytes> CompactInto(Database& source, std::u16string_view target_pas
     BASE_RETURN_IF_ERROR(db.beginStatement());
     for (const CatalogEntry& entry : tables.value()) {
         auto from = source.tableAt(entry.tdef_page());
-        auto to = db.table(ToUtf8(entry.name));
+        auto to = db.table(base::utf8::FromUtf16(entry.name));
         base::Status copied = !from.ok() ? from.status() : !to.ok() ? to.status() : CopyRows(*from.value(), *to.value());
         if (!copied.ok()) {
             db.abandonStatement();
-            return copied.within("table " + ToUtf8(entry.name));
+            return copied.within("table " + base::utf8::FromUtf16(entry.name));
         }
     }
     BASE_RETURN_IF_ERROR(db.commitStatement());

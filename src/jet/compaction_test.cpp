@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "base/utf8.h"
 #include "cards/card_schema.h"
 #include "jet/check.h"
 #include "jet/connection_text.h"
@@ -247,7 +248,7 @@ TEST_F(Compaction, CopiesTheTablesOfAccessFilesOrNamesTheOneItCannot) {
         const auto tables = before.value()->userTables().value();
         ASSERT_EQ(after.value()->userTables().value().size(), tables.size());
         for (const auto& table : tables) {
-            const std::string table_name = ToUtf8(table.name);
+            const std::string table_name = base::utf8::FromUtf16(table.name);
             EXPECT_EQ(ReadRows(*after.value(), table_name.c_str()), ReadRows(*before.value(), table_name.c_str())) << table_name;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/utf8.h"
 #include "jet/database.h"
 #include "jet/layout.h"
 #include "jet/value_codec.h"
@@ -25,7 +26,7 @@ std::optional<ColumnType> CopyableType(std::uint8_t code) {
 
 base::Result<ColumnSchema> ColumnOf(const ColumnDef& c) {
     ColumnSchema column;
-    column.name = ToUtf8(c.name);
+    column.name = base::utf8::FromUtf16(c.name);
     const auto type = CopyableType(c.type_code);
     if (!type) return base::Status::Unsupported("column " + column.name + " has a type this engine cannot create");
     if ((c.flags & t::kFlagGuidAutoNumber) != 0) return base::Status::Unsupported("column " + column.name + " is a GUID AutoNumber");
@@ -44,7 +45,7 @@ base::Result<std::vector<IndexSchema>> IndexesOf(const TableDef& def) {
     std::vector<IndexSchema> indexes;
     std::set<std::uint32_t> used;
     for (const LogicalIndexDef& logical : def.logical_indexes) {
-        const std::string name = ToUtf8(logical.name);
+        const std::string name = base::utf8::FromUtf16(logical.name);
         if (logical.related_table != 0 || (logical.index_type != 0 && logical.index_type != t::kLogicalTypePrimaryKey)) {
             return base::Status::Unsupported("index " + name + " belongs to a relationship");
         }
@@ -59,7 +60,7 @@ base::Result<std::vector<IndexSchema>> IndexesOf(const TableDef& def) {
                                              [&](const ColumnDef& c) { return c.id == key.column_id; });
             if (column == def.columns.end()) return base::Status::Corrupt("index " + name + " names no column");
             if (key.order != t::kIndexColumnAscending) return base::Status::Unsupported("index " + name + " is descending");
-            index.columns.push_back(ToUtf8(column->name));
+            index.columns.push_back(base::utf8::FromUtf16(column->name));
         }
         index.primary_key = logical.index_type == t::kLogicalTypePrimaryKey;
         index.unique = real.unique();
@@ -103,7 +104,7 @@ base::Result<TableSchema> Read(Database& db, const CatalogEntry& entry) {
     auto def = table.value()->definition();
     if (!def.ok()) return def.status();
     TableSchema schema;
-    schema.name = ToUtf8(entry.name);
+    schema.name = base::utf8::FromUtf16(entry.name);
     for (const ColumnDef* c : def->byId()) {
         auto column = ColumnOf(*c);
         if (!column.ok()) return column.status();
@@ -122,7 +123,7 @@ base::Result<TableSchema> Read(Database& db, const CatalogEntry& entry) {
 
 base::Result<TableSchema> ReadTableSchema(Database& db, const CatalogEntry& table) {
     auto schema = Read(db, table);
-    if (!schema.ok()) return schema.status().within("table " + ToUtf8(table.name));
+    if (!schema.ok()) return schema.status().within("table " + base::utf8::FromUtf16(table.name));
     return schema;
 }
 

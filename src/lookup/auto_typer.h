@@ -27,8 +27,8 @@ public:
     virtual void postText(TargetWindow window, std::string_view bytes) = 0;
 };
 
-// The main window's side: the result label, the two typing controls, and a pause that
-// keeps the window's messages flowing.
+// The main window's side: the answer's text as the query panel shows it, the two typing
+// controls, and a pause that keeps the window's messages flowing.
 class TypingHost {
 public:
     virtual ~TypingHost() = default;
@@ -43,7 +43,7 @@ public:
     AutoTyper(TypingHost& host, InputTarget& target) : host_(host), target_(target) {}
 
     // The next value, or in full-input mode the next three with the chosen pause after
-    // each; nothing while the result label shows the empty form.
+    // each; nothing while the answer is the empty form.
     void onHotkey();
     // The next press starts again at the first value.
     void reset() { typed_count_ = 0; }

@@ -1,8 +1,9 @@
 // HttpRequest: the program's own HTTP client on WinINet. One perform() call opens its own
 // internet, connection and request handles, sends one GET or POST with a fixed set of
 // default headers, reads the whole body and closes everything before it returns. It runs
-// on the calling (user-interface) thread and dispatches that thread's pending window
-// messages between reads, so other handlers may run inside a call.
+// on the calling thread; a caller on a window's thread keeps its windows alive by
+// dispatching their messages between reads (HttpRequestOptions::between_reads), so other
+// handlers may run inside a call.
 //
 // Failures are not reported: a request that cannot be made gives an empty text, and the
 // status code is not looked at (an error page's body comes back like any other). Only
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,7 @@ struct HttpRequestOptions {
     std::string headers;               // extra header lines, each ending in "\r\n"
     std::string body;                  // sent only with a POST
     std::string* responseHeaders = nullptr;  // when given, receives the raw response header lines
+    std::function<void()> between_reads;     // when given, called before each read of the body
 };
 
 class HttpRequest {

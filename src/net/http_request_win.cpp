@@ -50,7 +50,7 @@ std::string HttpRequest::perform(std::string_view url, const HttpRequestOptions&
                        with_body ? const_cast<char*>(options.body.data()) : nullptr,
                        with_body ? static_cast<DWORD>(options.body.size()) : 0);
 
-    std::string body = ReadWholeResponse(request.get(), kReadChunk, WhileReading::DispatchMessages);
+    std::string body = ReadWholeResponse(request.get(), kReadChunk, options.between_reads);
 
     if (options.responseHeaders) {
         std::string raw(kResponseHeaderBuffer, '\0');

@@ -19,7 +19,7 @@ std::string DownloadManifest(std::string_view url) {
     InternetHandle request(::HttpOpenRequestA(connection.get(), "GET", path.c_str(), "HTTP/1.0", nullptr, accept_types,
                                               INTERNET_FLAG_RELOAD | INTERNET_FLAG_DONT_CACHE, 0));
     if (!request || !::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) return {};
-    return ReadWholeResponse(request.get(), kReadChunk, WhileReading::DoNothing);
+    return ReadWholeResponse(request.get(), kReadChunk);
 }
 
 }  // namespace net

@@ -31,29 +31,19 @@ bool UpdateChecker::isWebAddress(std::string_view address) {
     return StartsWithIgnoringCase(address, "http://") || StartsWithIgnoringCase(address, "https://");
 }
 
-bool UpdateChecker::run() {
-    if (server_host_.empty()) return true;
+UpdateOutcome UpdateChecker::check() {
+    if (server_host_.empty()) return {};
     const std::string data = source_.downloadManifest(manifestAddress(server_host_));
-    if (data.empty() || !manifest_.write(data)) {
-        user_.reportFailure(UpdateTexts::kFailure, UpdateTexts::kFailureTitle);
-        return true;
-    }
+    if (data.empty() || !manifest_.write(data)) return {UpdateOutcome::Kind::Unreachable, {}, {}, {}};
 
-    const std::string version = manifest_.readValue(UpdateManifest::kSection, UpdateManifest::kVersion);
-    const std::string download = manifest_.readValue(UpdateManifest::kSection, UpdateManifest::kDownload);
+    std::string version = manifest_.readValue(UpdateManifest::kSection, UpdateManifest::kVersion);
+    std::string download = manifest_.readValue(UpdateManifest::kSection, UpdateManifest::kDownload);
     const std::string notes_address = manifest_.readValue(UpdateManifest::kSection, UpdateManifest::kReleaseNotes);
     // Fetched before the comparison, whatever it decides.
-    const std::string notes = source_.fetchReleaseNotes(notes_address);
+    std::string notes = source_.fetchReleaseNotes(notes_address);
 
-    if (!isNewer(version, current_version_) || !isWebAddress(download)) return true;
-
-    user_.playUpdateSound();
-    std::string question(UpdateTexts::kQuestionBefore);
-    question.append(version).append(UpdateTexts::kQuestionAfter).append(notes);
-    if (!user_.askYesNo(question, UpdateTexts::kQuestionTitle)) return true;
-
-    user_.openAddress(download);
-    return false;
+    if (!isNewer(version, current_version_) || !isWebAddress(download)) return {};
+    return {UpdateOutcome::Kind::Offer, std::move(version), std::move(download), std::move(notes)};
 }
 
 }  // namespace net

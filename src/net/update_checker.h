@@ -2,16 +2,17 @@
 // from the update server, keeps it as a local INI file, reads the newest version, its
 // download address and its release-notes address from it, fetches the notes, and when
 // the manifest's version is higher than the program's own it plays the update sound and
-// asks. Accepting opens the download address; the caller then ends the program.
+// it offers the newer version. What the user sees and hears of the outcome is up to the
+// caller.
 //
 // Without an update server (an empty host) there is nothing to ask: the check does
 // nothing at all, so that no start greets its user with a failure it cannot mend.
-// A failed manifest download or write is told to the user and start-up goes on; an
-// answer that is no manifest reads as version 0 and offers nothing. Only an http:// or
-// https:// download address is ever opened: anything else counts as no offer.
+// A failed manifest download or write is an Unreachable outcome; an answer that is no
+// manifest reads as version 0 and offers nothing. Only an http:// or https:// download
+// address is ever offered: anything else counts as no offer.
 //
-// The decisions live here; the downloads, the local file and everything the user sees
-// and hears go through the three small interfaces below.
+// The decisions live here; the downloads and the local file go through the two small
+// interfaces below.
 #pragma once
 
 #include <string>
@@ -39,22 +40,17 @@ public:
     virtual std::string readValue(std::string_view section, std::string_view key) = 0;
 };
 
-class UpdateUser {
-public:
-    virtual ~UpdateUser() = default;
-    virtual void reportFailure(std::string_view text, std::string_view title) = 0;
-    virtual void playUpdateSound() = 0;
-    // True: Yes.
-    virtual bool askYesNo(std::string_view text, std::string_view title) = 0;
-    virtual void openAddress(const std::string& address) = 0;
-};
-
-struct UpdateTexts {
-    static constexpr std::string_view kFailure = "连接服务器超时！";
-    static constexpr std::string_view kFailureTitle = "自动更新检测失败";
-    static constexpr std::string_view kQuestionTitle = "更新提示";
-    static constexpr std::string_view kQuestionBefore = "发现新版本[";
-    static constexpr std::string_view kQuestionAfter = "]，是否立即更新？\r\n\r\n新版内容如下：\r\n";
+// What the check found.
+struct UpdateOutcome {
+    enum class Kind {
+        NothingNew,   // no server, or no newer version at a web address
+        Unreachable,  // no manifest came, or it could not be kept
+        Offer,        // a newer version; `version`, `download` and `notes` say which
+    };
+    Kind kind = Kind::NothingNew;
+    std::string version;   // as the manifest writes it
+    std::string download;  // an http:// or https:// address
+    std::string notes;     // the release notes' text; empty when they could not be fetched
 };
 
 struct UpdateManifest {
@@ -68,16 +64,13 @@ struct UpdateManifest {
 class UpdateChecker {
 public:
     UpdateChecker(std::string server_host, std::string current_version, UpdateSource& source,
-                  ManifestFile& manifest, UpdateUser& user)
+                  ManifestFile& manifest)
         : server_host_(std::move(server_host)),
           current_version_(std::move(current_version)),
           source_(source),
-          manifest_(manifest),
-          user_(user) {}
+          manifest_(manifest) {}
 
-    // True: start-up goes on. False: the user accepted a newer version and its download
-    // address has been opened; the caller ends the program.
-    [[nodiscard]] bool run();
+    [[nodiscard]] UpdateOutcome check();
 
     // "http://" + host (with an optional ":port") + the manifest's path.
     [[nodiscard]] static std::string manifestAddress(std::string_view server_host);
@@ -89,7 +82,6 @@ private:
     std::string current_version_;
     UpdateSource& source_;
     ManifestFile& manifest_;
-    UpdateUser& user_;
 };
 
 }  // namespace net

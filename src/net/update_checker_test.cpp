@@ -8,14 +8,15 @@
 namespace net {
 namespace {
 
+using Kind = UpdateOutcome::Kind;
+
 // Plays every platform part and writes down what was asked of it, in order.
-class RecordingPlatform final : public UpdateSource, public ManifestFile, public UpdateUser {
+class RecordingPlatform final : public UpdateSource, public ManifestFile {
 public:
     std::string manifest_data = "[update]";
     bool writable = true;
     std::map<std::string, std::string> values;  // key of section "update" -> value
     std::string notes;
-    bool answer_yes = false;
     std::vector<std::string> log;
 
     std::string downloadManifest(const std::string& url) override {
@@ -35,20 +36,11 @@ public:
         const auto found = values.find(std::string(key));
         return found == values.end() ? std::string() : found->second;
     }
-    void reportFailure(std::string_view text, std::string_view title) override {
-        log.push_back("failure " + std::string(text) + " | " + std::string(title));
-    }
-    void playUpdateSound() override { log.push_back("sound"); }
-    bool askYesNo(std::string_view text, std::string_view title) override {
-        log.push_back("ask " + std::string(text) + " | " + std::string(title));
-        return answer_yes;
-    }
-    void openAddress(const std::string& address) override { log.push_back("open " + address); }
 };
 
 class UpdateCheckerTest : public ::testing::Test {
 protected:
-    bool run() { return UpdateChecker("update.host.example:8080", "2.3", platform, platform, platform).run(); }
+    UpdateOutcome check() { return UpdateChecker("update.host.example:8080", "2.3", platform, platform).check(); }
 
     void offer(const std::string& version) {
         platform.values = {{"ver", version}, {"url", "http://dl.example/new.exe"}, {"text", "http://dl.example/n.txt"}};
@@ -65,31 +57,28 @@ std::vector<std::string> Joined(std::vector<std::string> head, const std::vector
     return head;
 }
 
-TEST_F(UpdateCheckerTest, WithoutAServerNothingIsAskedOrShown) {
-    EXPECT_TRUE(UpdateChecker("", "2.3", platform, platform, platform).run());
+TEST_F(UpdateCheckerTest, WithoutAServerNothingIsFetched) {
+    EXPECT_EQ(UpdateChecker("", "2.3", platform, platform).check().kind, Kind::NothingNew);
     EXPECT_TRUE(platform.log.empty());
 }
 
-TEST_F(UpdateCheckerTest, NoDataOrAnUnwritableFileIsReportedAndStartUpGoesOn) {
-    const std::string failure = "failure 连接服务器超时！ | 自动更新检测失败";
+TEST_F(UpdateCheckerTest, NoDataOrAnUnwritableFileMakesTheServerUnreachable) {
     platform.manifest_data = "";
-    EXPECT_TRUE(run());
-    EXPECT_EQ(platform.log, (std::vector<std::string>{
-                                "download http://update.host.example:8080/update/accounts/mbupdate.txt", failure}));
+    EXPECT_EQ(check().kind, Kind::Unreachable);
+    EXPECT_EQ(platform.log, (std::vector<std::string>{"download http://update.host.example:8080/update/accounts/mbupdate.txt"}));
 
     platform.log.clear();
     platform.manifest_data = "[update]\r\nver=9\r\n";
     platform.writable = false;
-    EXPECT_TRUE(run());
-    EXPECT_EQ(platform.log.size(), 3u);
-    EXPECT_EQ(platform.log.back(), failure);
+    EXPECT_EQ(check().kind, Kind::Unreachable);
+    EXPECT_EQ(platform.log.size(), 2u);
 }
 
 TEST_F(UpdateCheckerTest, NoOfferUnlessTheManifestsVersionIsHigherAsASingleNumber) {
     for (const char* version : {"2.3", "2.30", "2.10", "", "abc", "-5"}) {
         platform.log.clear();
         offer(version);
-        EXPECT_TRUE(run()) << version;
+        EXPECT_EQ(check().kind, Kind::NothingNew) << version;
         // The notes are fetched before the comparison, whatever it decides.
         EXPECT_EQ(platform.log, Joined({"download http://update.host.example:8080/update/accounts/mbupdate.txt",
                                         "write [update]"},
@@ -98,28 +87,16 @@ TEST_F(UpdateCheckerTest, NoOfferUnlessTheManifestsVersionIsHigherAsASingleNumbe
     }
 }
 
-TEST_F(UpdateCheckerTest, ANewerVersionPlaysTheSoundAndAsksWithTheVersionAsWritten) {
+TEST_F(UpdateCheckerTest, ANewerVersionIsOfferedAsWrittenWithItsNotes) {
     for (const char* version : {"2.4", "2.40 beta", "10"}) {
-        platform.log.clear();
         offer(version);
         platform.notes = "1. faster\r\n2. \xD6\xD0";
-        EXPECT_TRUE(run()) << version;  // No: start-up goes on
-        const std::vector<std::string> tail(platform.log.end() - 2, platform.log.end());
-        EXPECT_EQ(tail, (std::vector<std::string>{
-                            "sound", std::string("ask 发现新版本[") + version +
-                                         "]，是否立即更新？\r\n\r\n新版内容如下：\r\n1. faster\r\n2. \xD6\xD0 | 更新提示"}))
-            << version;
+        const UpdateOutcome outcome = check();
+        EXPECT_EQ(outcome.kind, Kind::Offer) << version;
+        EXPECT_EQ(outcome.version, version);
+        EXPECT_EQ(outcome.download, "http://dl.example/new.exe");
+        EXPECT_EQ(outcome.notes, platform.notes);
     }
-}
-
-TEST_F(UpdateCheckerTest, YesOpensTheDownloadAddressAndEndsTheCheck) {
-    offer("2.4");
-    platform.answer_yes = true;
-    EXPECT_FALSE(run());
-    EXPECT_EQ(platform.log.back(), "open http://dl.example/new.exe");
-    // Notes that could not be fetched leave the question ending after its heading.
-    EXPECT_EQ(platform.log[platform.log.size() - 2],
-              "ask 发现新版本[2.4]，是否立即更新？\r\n\r\n新版内容如下：\r\n | 更新提示");
 }
 
 TEST_F(UpdateCheckerTest, OnlyAWebDownloadAddressIsOffered) {
@@ -130,13 +107,13 @@ TEST_F(UpdateCheckerTest, OnlyAWebDownloadAddressIsOffered) {
                  {"file:///C:/windows/system32/calc.exe", false}, {"C:\\windows\\system32\\calc.exe", false},
                  {"calc.exe", false}, {"", false}, {"http:/dl.example", false}, {" http://dl.example", false}};
     for (const auto& c : cases) {
-        platform.log.clear();
         offer("2.4");
         platform.values["url"] = c.address;
-        platform.answer_yes = true;
-        EXPECT_EQ(run(), !c.offered) << c.address;
-        EXPECT_EQ(platform.log.back(), c.offered ? std::string("open ") + c.address : kReadsAndNotes.back())
-            << c.address;
+        const UpdateOutcome outcome = check();
+        EXPECT_EQ(outcome.kind, c.offered ? Kind::Offer : Kind::NothingNew) << c.address;
+        if (c.offered) {
+            EXPECT_EQ(outcome.download, c.address);
+        }
     }
 }
 

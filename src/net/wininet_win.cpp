@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "net/http_request.h"
-#include "win32/message_pause.h"
 
 namespace net {
 
@@ -16,11 +15,11 @@ InternetHandle ConnectTo(HINTERNET internet, std::string_view url) {
                                              INTERNET_SERVICE_HTTP, 0, 0));
 }
 
-std::string ReadWholeResponse(HINTERNET request, std::size_t chunk, WhileReading between_reads) {
+std::string ReadWholeResponse(HINTERNET request, std::size_t chunk, const std::function<void()>& between_reads) {
     std::string body;
     std::vector<char> buffer(chunk);
     for (;;) {
-        if (between_reads == WhileReading::DispatchMessages) win32::DispatchPendingMessages();
+        if (between_reads) between_reads();
         DWORD read = 0;
         if (!::InternetReadFile(request, buffer.data(), static_cast<DWORD>(buffer.size()), &read) || read == 0) break;
         body.append(buffer.data(), read);

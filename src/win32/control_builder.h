@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "win32/control_name.h"
 #include "win32/dpi.h"
 
 namespace win32 {
@@ -50,6 +51,12 @@ struct ControlSpec {
     bool select_all_on_focus = false;  // edit boxes and combo boxes: typing replaces the text
     std::span<const int> part_widths = {};  // status bars: designed part widths; -1 takes the rest
 };
+
+// A table row for a named control: its designed name and command id come from `name`.
+constexpr ControlSpec Spec(const ControlName& name, ControlKind kind, std::string_view parent, int x, int y,
+                           int width, int height, std::string_view text = {}, DWORD style = 0, int text_limit = 0) {
+    return {name.text, kind, parent, x, y, width, height, text, style, name.id, text_limit};
+}
 
 class Controls {
 public:

@@ -12,7 +12,7 @@
 #include "editor_driver.h"
 #include "login_form_driver.h"
 #include "query_panel_driver.h"
-#include "ui/editor/card_editor_ids.h"
+#include "ui/editor/card_editor_controls.h"
 #include "ui/main/main_controls.h"
 #include "ui_driver.h"
 
@@ -20,7 +20,7 @@ namespace uitest {
 namespace {
 
 namespace ids = ui::main_controls;
-namespace editor_ids = ui::card_editor_ids;
+namespace editor_ids = ui::card_editor_controls;
 using Icon = MessageBoxInfo::Icon;
 
 struct Card {
@@ -219,11 +219,11 @@ TEST(CardCommands, EachWayToAddEditOrDeleteActsOnTheSelectedRow) {
                 HWND editor = WaitForEditor(*s.program);
                 ASSERT_NE(editor, nullptr);
                 const bool edit = way.opens == Opens::EditEditor;
-                EXPECT_EQ(ControlText(editor, editor_ids::kSave), Wide(edit ? "编辑密保卡" : "添加密保卡"));
-                EXPECT_EQ(ControlText(editor, editor_ids::kAccount),
+                EXPECT_EQ(ControlText(editor, editor_ids::添加密保卡.id), Wide(edit ? "编辑密保卡" : "添加密保卡"));
+                EXPECT_EQ(ControlText(editor, editor_ids::密保帐号.id),
                           edit ? Wide(listed[static_cast<std::size_t>(way.row)].account)
                                : Wide("请输入密保卡帐号或其他标题！"));
-                ClickControl(editor, editor_ids::kBack);
+                ClickControl(editor, editor_ids::按钮4.id);
                 ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
                 break;
             }
@@ -263,8 +263,8 @@ TEST(ChangingCards, TheAnswerFollowsTheCardTheClickedRowNamesNow) {
              Click(s.control(ids::按钮1));
              HWND editor = WaitForEditor(*s.program);
              ASSERT_NE(editor, nullptr);
-             SetControlText(editor, editor_ids::kContent, L"14-15-16\r\n24-25-26\r\n34-35-36");
-             ClickControl(editor, editor_ids::kSave);
+             SetControlText(editor, editor_ids::密保卡内容.id, L"14-15-16\r\n24-25-26\r\n34-35-36");
+             ClickControl(editor, editor_ids::添加密保卡.id);
              s.expectBox("密保卡编辑成功。", Icon::Information, IDOK);
              ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
          },

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "editor_driver.h"
-#include "ui/editor/card_editor_ids.h"
+#include "ui/editor/card_editor_controls.h"
 
 namespace uitest {
 namespace {
 
-namespace ids = ui::card_editor_ids;
+namespace ids = ui::card_editor_controls;
 using Icon = MessageBoxInfo::Icon;
 using Texts = std::vector<std::wstring>;
 
@@ -58,7 +58,7 @@ protected:
         EXPECT_EQ(box->icon, icon) << text;
     }
 
-    void save(HWND editor) { ClickControl(editor, ids::kSave); }
+    void save(HWND editor) { ClickControl(editor, ids::添加密保卡.id); }
 
     // Ends the program so that its database can be read.
     void stop() {
@@ -80,8 +80,8 @@ TEST_F(CardEditor, FailedChecksComeInOrderEmptyThePromptsAndKeepTheWindowOpen) {
     HWND editor = openEditor(EditorCommand::Add);
     ASSERT_TRUE(editor);
     EXPECT_EQ(WindowText(editor), Wide("添加密保卡"));
-    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), Texts{Wide("网游")});
-    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), -1);
+    EXPECT_EQ(ComboEntries(editor, ids::类型列表.id), Texts{Wide("网游")});
+    EXPECT_EQ(ComboSelection(editor, ids::类型列表.id), -1);
     EXPECT_FALSE(::IsWindowEnabled(main_window));
 
     const auto focus_moves_to = [&](int id) {
@@ -89,31 +89,31 @@ TEST_F(CardEditor, FailedChecksComeInOrderEmptyThePromptsAndKeepTheWindowOpen) {
     };
     save(editor);
     expectBox("请选择密保类型！（如果没有可以自己创建！）", Icon::Error);
-    EXPECT_TRUE(focus_moves_to(ids::kTypeList));
-    SelectComboEntry(editor, ids::kTypeList, 0);
+    EXPECT_TRUE(focus_moves_to(ids::类型列表.id));
+    SelectComboEntry(editor, ids::类型列表.id, 0);
     save(editor);
     expectBox("请输入密保帐号！", Icon::Error);
-    EXPECT_EQ(ControlText(editor, ids::kAccount), L"");
-    EXPECT_TRUE(focus_moves_to(ids::kAccount));
+    EXPECT_EQ(ControlText(editor, ids::密保帐号.id), L"");
+    EXPECT_TRUE(focus_moves_to(ids::密保帐号.id));
 
-    SetControlText(editor, ids::kAccount, L"main");  // stored as "Main": the store ignores case
+    SetControlText(editor, ids::密保帐号.id, L"main");  // stored as "Main": the store ignores case
     save(editor);
     expectBox("请输入密保序列号！", Icon::Error);
-    EXPECT_EQ(ControlText(editor, ids::kSerial), L"");
-    EXPECT_TRUE(focus_moves_to(ids::kSerial));
+    EXPECT_EQ(ControlText(editor, ids::密保序列号.id), L"");
+    EXPECT_TRUE(focus_moves_to(ids::密保序列号.id));
 
-    SetControlText(editor, ids::kSerial, L"1");
+    SetControlText(editor, ids::密保序列号.id, L"1");
     save(editor);
     expectBox("请输入密保卡内容。(请按格式添加您的密保卡内容)", Icon::Error);
-    EXPECT_TRUE(focus_moves_to(ids::kContent));
+    EXPECT_TRUE(focus_moves_to(ids::密保卡内容.id));
 
-    SetControlText(editor, ids::kContent, L"1-2");
+    SetControlText(editor, ids::密保卡内容.id, L"1-2");
     save(editor);
     expectBox("帐号/标题： [main]已经存在！", Icon::Error);
     EXPECT_TRUE(::IsWindowVisible(editor));
-    EXPECT_EQ(ControlText(editor, ids::kAccount), L"main");
+    EXPECT_EQ(ControlText(editor, ids::密保帐号.id), L"main");
 
-    ClickControl(editor, ids::kBack);
+    ClickControl(editor, ids::按钮4.id);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(main_window) != 0; }));
     EXPECT_FALSE(program().waitForMessageBox(1s));
@@ -126,9 +126,9 @@ TEST_F(CardEditor, ANewTypeIsSelectedAndASuccessfulAddReloadsTheListAndHidesTheE
     EXPECT_TRUE(EmptyStorePanelShown(main_window));
     HWND editor = openEditor(EditorCommand::Add);
     ASSERT_TRUE(editor);
-    EXPECT_TRUE(ComboEntries(editor, ids::kTypeList).empty());
+    EXPECT_TRUE(ComboEntries(editor, ids::类型列表.id).empty());
 
-    ClickControl(editor, ids::kNewType);
+    ClickControl(editor, ids::新建类型.id);
     HWND input = WaitForInputBox(program());
     ASSERT_TRUE(input);
     EXPECT_EQ(WindowText(input), Wide("新建类型"));
@@ -136,14 +136,14 @@ TEST_F(CardEditor, ANewTypeIsSelectedAndASuccessfulAddReloadsTheListAndHidesTheE
     ::SendMessageW(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide("网游").c_str()));
     ClickControl(input, IDOK);
     expectBox("新建类型完毕！", Icon::Information);
-    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), Texts{Wide("网游")});
-    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), 0);
+    EXPECT_EQ(ComboEntries(editor, ids::类型列表.id), Texts{Wide("网游")});
+    EXPECT_EQ(ComboSelection(editor, ids::类型列表.id), 0);
 
-    SetControlText(editor, ids::kAccount, Wide("主号"));
-    SetControlText(editor, ids::kSerial, L"0001-0002");
-    ClickControl(editor, ids::kExample);
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::kContent) == kExampleGrid; }));
-    ::SendMessageW(Control(editor, ids::kDown), BM_CLICK, 0, 0);
+    SetControlText(editor, ids::密保帐号.id, Wide("主号"));
+    SetControlText(editor, ids::密保序列号.id, L"0001-0002");
+    ClickControl(editor, ids::按钮2.id);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::密保卡内容.id) == kExampleGrid; }));
+    ::SendMessageW(Control(editor, ids::单选框2.id), BM_CLICK, 0, 0);
     save(editor);
     expectBox("密保卡添加成功。", Icon::Information);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
@@ -169,7 +169,7 @@ TEST_F(CardEditor, TypesRefuseEmptyAndStoredNamesAndDeletionSelectsTheLastEntry)
     HWND editor = openEditor(EditorCommand::Add);
     ASSERT_TRUE(editor);
     const auto create_type = [&](const std::string& name, int button) {
-        ClickControl(editor, ids::kNewType);
+        ClickControl(editor, ids::新建类型.id);
         HWND input = WaitForInputBox(program());
         ASSERT_TRUE(input);
         ::SendMessageW(::FindWindowExW(input, nullptr, L"Edit", nullptr), WM_SETTEXT, 0,
@@ -184,34 +184,34 @@ TEST_F(CardEditor, TypesRefuseEmptyAndStoredNamesAndDeletionSelectsTheLastEntry)
     expectBox("类型： 网游 已经存在！", Icon::Error);
     create_type("银行", IDCANCEL);
     EXPECT_FALSE(program().waitForMessageBox(1s));
-    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), Texts{Wide("网游")});
+    EXPECT_EQ(ComboEntries(editor, ids::类型列表.id), Texts{Wide("网游")});
     create_type("银行", IDOK);
     expectBox("新建类型完毕！", Icon::Information);
-    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), (Texts{Wide("网游"), Wide("银行")}));
-    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), 1);
+    EXPECT_EQ(ComboEntries(editor, ids::类型列表.id), (Texts{Wide("网游"), Wide("银行")}));
+    EXPECT_EQ(ComboSelection(editor, ids::类型列表.id), 1);
 
-    SelectComboEntry(editor, ids::kTypeList, -1);
-    ClickControl(editor, ids::kDeleteType);
+    SelectComboEntry(editor, ids::类型列表.id, -1);
+    ClickControl(editor, ids::删除类型.id);
     expectBox("错误命令，请选择要删除的类型。", Icon::Error);
 
-    SelectComboEntry(editor, ids::kTypeList, 0);
-    ClickControl(editor, ids::kDeleteType);
+    SelectComboEntry(editor, ids::类型列表.id, 0);
+    ClickControl(editor, ids::删除类型.id);
     expectBox("是否删除类型：网游？", Icon::Question, IDNO);
-    EXPECT_EQ(ComboEntries(editor, ids::kTypeList).size(), 2u);
+    EXPECT_EQ(ComboEntries(editor, ids::类型列表.id).size(), 2u);
 
-    ClickControl(editor, ids::kDeleteType);
+    ClickControl(editor, ids::删除类型.id);
     expectBox("是否删除类型：网游？", Icon::Question, IDYES);
     expectBox("类型： 网游 已经删除！", Icon::Information);
-    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), Texts{Wide("银行")});
-    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), 0);
+    EXPECT_EQ(ComboEntries(editor, ids::类型列表.id), Texts{Wide("银行")});
+    EXPECT_EQ(ComboSelection(editor, ids::类型列表.id), 0);
 
-    ClickControl(editor, ids::kDeleteType);
+    ClickControl(editor, ids::删除类型.id);
     expectBox("是否删除类型：银行？", Icon::Question, IDYES);
     expectBox("类型： 银行 已经删除！", Icon::Information);
-    EXPECT_TRUE(ComboEntries(editor, ids::kTypeList).empty());
-    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), -1);
+    EXPECT_TRUE(ComboEntries(editor, ids::类型列表.id).empty());
+    EXPECT_EQ(ComboSelection(editor, ids::类型列表.id), -1);
 
-    ClickControl(editor, ids::kBack);
+    ClickControl(editor, ids::按钮4.id);
     stop();
     EXPECT_TRUE(file.types().empty());
     EXPECT_EQ(file.cards().size(), 1u);  // a card keeps its deleted type
@@ -225,18 +225,18 @@ TEST_F(CardEditor, EditingRefusesAnotherCardsAccountAndARenameKeepsTheId) {
     ASSERT_EQ(before.size(), 2u);
     HWND editor = editCard(L"Main");
     ASSERT_TRUE(editor);
-    EXPECT_EQ(ControlText(editor, ids::kSave), Wide("编辑密保卡"));
+    EXPECT_EQ(ControlText(editor, ids::添加密保卡.id), Wide("编辑密保卡"));
     EXPECT_EQ(WindowText(editor), Wide("添加密保卡"));
-    EXPECT_EQ(ControlText(editor, ids::kAccount), L"Main");
-    EXPECT_EQ(ControlText(editor, ids::kSerial), L"1234-5678");
-    EXPECT_EQ(ControlText(editor, ids::kContent), L"11-12\r\n21-22");
+    EXPECT_EQ(ControlText(editor, ids::密保帐号.id), L"Main");
+    EXPECT_EQ(ControlText(editor, ids::密保序列号.id), L"1234-5678");
+    EXPECT_EQ(ControlText(editor, ids::密保卡内容.id), L"11-12\r\n21-22");
 
-    SetControlText(editor, ids::kAccount, L"second");
+    SetControlText(editor, ids::密保帐号.id, L"second");
     save(editor);
     expectBox("帐号/标题： [second]已经存在！", Icon::Error);
     EXPECT_TRUE(::IsWindowVisible(editor));
 
-    SetControlText(editor, ids::kAccount, L"Renamed");
+    SetControlText(editor, ids::密保帐号.id, L"Renamed");
     save(editor);
     expectBox("密保卡编辑成功。", Icon::Information);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
@@ -255,7 +255,7 @@ TEST_F(CardEditor, AnUnchangedSaveReadsBackTheSameCard) {
     ASSERT_TRUE(start());
     HWND editor = editCard(L"Main");
     ASSERT_TRUE(editor);
-    EXPECT_EQ(::SendMessageW(Control(editor, ids::kDown), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(::SendMessageW(Control(editor, ids::单选框2.id), BM_GETCHECK, 0, 0), BST_CHECKED);
     save(editor);
     expectBox("密保卡编辑成功。", Icon::Information);
     stop();
@@ -273,10 +273,10 @@ TEST_F(CardEditor, AnUnknownOrientationOpensAsDownAndTheTypeIsTheFirstThatBegins
     ASSERT_TRUE(start());
     HWND editor = editCard(L"Card");
     ASSERT_TRUE(editor);
-    EXPECT_EQ(ComboEntries(editor, ids::kTypeList), (Texts{L"BankPro", L"bank"}));
-    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), 0);
-    EXPECT_EQ(::SendMessageW(Control(editor, ids::kAcross), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(::SendMessageW(Control(editor, ids::kDown), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(ComboEntries(editor, ids::类型列表.id), (Texts{L"BankPro", L"bank"}));
+    EXPECT_EQ(ComboSelection(editor, ids::类型列表.id), 0);
+    EXPECT_EQ(::SendMessageW(Control(editor, ids::单选框1.id), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(::SendMessageW(Control(editor, ids::单选框2.id), BM_GETCHECK, 0, 0), BST_CHECKED);
     save(editor);
     expectBox("密保卡编辑成功。", Icon::Information);
     stop();
@@ -290,22 +290,22 @@ TEST_F(CardEditor, LetterButtonsHelpAndExample) {
     ASSERT_TRUE(start());
     HWND editor = openEditor(EditorCommand::Add);
     ASSERT_TRUE(editor);
-    ClickControl(editor, ids::kSplitAll);
+    ClickControl(editor, ids::按钮3.id);
     std::wstring tripled = L"A";
     for (wchar_t letter = L'B'; letter <= L'Z'; ++letter) tripled += std::wstring(L",,,") + letter;
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::kLetters) == tripled; }));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::坐标字母串框.id) == tripled; }));
 
-    SetControlText(editor, ids::kLetters, L"ABC");
-    ClickControl(editor, ids::kSplitAll);
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::kLetters) == L"A,B,C"; }));
-    ClickControl(editor, ids::kSplit);
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::kLetters) == L"A,B,C,"; }));
+    SetControlText(editor, ids::坐标字母串框.id, L"ABC");
+    ClickControl(editor, ids::按钮3.id);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::坐标字母串框.id) == L"A,B,C"; }));
+    ClickControl(editor, ids::按钮1.id);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::坐标字母串框.id) == L"A,B,C,"; }));
 
-    SetControlText(editor, ids::kContent, L"typed");
-    ClickControl(editor, ids::kExample);
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::kContent) == kExampleGrid; }));
+    SetControlText(editor, ids::密保卡内容.id, L"typed");
+    ClickControl(editor, ids::按钮2.id);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::密保卡内容.id) == kExampleGrid; }));
 
-    ClickControl(editor, ids::kLettersHelp);
+    ClickControl(editor, ids::坐标字母串钮.id);
     auto help = AnswerNextBox(program());
     ASSERT_TRUE(help);
     EXPECT_EQ(help->title, Wide("帮助"));
@@ -321,17 +321,17 @@ TEST_F(CardEditor, ASerialTheStoreCannotHoldIsReportedAndEverythingTypedStays) {
     HWND editor = openEditor(EditorCommand::Add);
     ASSERT_TRUE(editor);
     const std::wstring serial(128, L'7');
-    SelectComboEntry(editor, ids::kTypeList, 0);
-    SetControlText(editor, ids::kAccount, L"Long");
-    SetControlText(editor, ids::kSerial, serial);
-    SetControlText(editor, ids::kContent, L"1-2");
+    SelectComboEntry(editor, ids::类型列表.id, 0);
+    SetControlText(editor, ids::密保帐号.id, L"Long");
+    SetControlText(editor, ids::密保序列号.id, serial);
+    SetControlText(editor, ids::密保卡内容.id, L"1-2");
     save(editor);
     expectBox("密保卡添加失败。", Icon::Error);
     EXPECT_TRUE(::IsWindowVisible(editor));
-    EXPECT_EQ(ControlText(editor, ids::kAccount), L"Long");
-    EXPECT_EQ(ControlText(editor, ids::kSerial), serial);
-    EXPECT_EQ(ControlText(editor, ids::kContent), L"1-2");
-    EXPECT_EQ(ComboSelection(editor, ids::kTypeList), 0);
+    EXPECT_EQ(ControlText(editor, ids::密保帐号.id), L"Long");
+    EXPECT_EQ(ControlText(editor, ids::密保序列号.id), serial);
+    EXPECT_EQ(ControlText(editor, ids::密保卡内容.id), L"1-2");
+    EXPECT_EQ(ComboSelection(editor, ids::类型列表.id), 0);
     EXPECT_EQ(CardListRows(main_window).size(), 1u);
 }
 
@@ -341,7 +341,7 @@ TEST_F(CardEditor, TheOrientationPictureGoesWhenTheMouseMovesOntoIt) {
     ASSERT_TRUE(start());
     HWND editor = openEditor(EditorCommand::Add);
     ASSERT_TRUE(editor);
-    HWND picture = Control(editor, ids::kPicture);
+    HWND picture = Control(editor, ids::图片框1.id);
     const auto over = [&](int id) {
         const RECT bounds = ClientBounds(Control(editor, id));
         MoveMouseTo(editor, {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2});
@@ -349,7 +349,7 @@ TEST_F(CardEditor, TheOrientationPictureGoesWhenTheMouseMovesOntoIt) {
     const struct {
         int button;
         POINT picture_at;  // under the button, 10 to the right
-    } cases[] = {{ids::kAcross, {98, 155}}, {ids::kDown, {180, 155}}};
+    } cases[] = {{ids::单选框1.id, {98, 155}}, {ids::单选框2.id, {180, 155}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         over(c.button);
@@ -358,11 +358,11 @@ TEST_F(CardEditor, TheOrientationPictureGoesWhenTheMouseMovesOntoIt) {
         EXPECT_EQ(shown.left, c.picture_at.x);
         EXPECT_EQ(shown.top, c.picture_at.y);
         // Over the picture, which lies over the grid box: it goes.
-        over(ids::kPicture);
+        over(ids::图片框1.id);
         EXPECT_TRUE(WaitUntil([&] { return !IsShown(picture); }));
     }
     // Over the free area.
-    over(ids::kAcross);
+    over(ids::单选框1.id);
     ASSERT_TRUE(WaitUntil([&] { return IsShown(picture); }));
     MoveMouseTo(editor, {300, 150});
     EXPECT_TRUE(WaitUntil([&] { return !IsShown(picture); }));

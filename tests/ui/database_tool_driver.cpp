@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "ui/dbtool/database_tool_ids.h"
+#include "ui/dbtool/database_tool_controls.h"
 #include "ui/main/main_controls.h"
 
 namespace uitest {
 
-namespace ids = ui::database_tool_ids;
+namespace ids = ui::database_tool_controls;
 
 HWND OpenDatabaseTool(const Program& program, HWND main_window) {
     const int command = static_cast<int>(ui::main_controls::MenuCommand::DatabaseTool);
@@ -23,11 +23,11 @@ HWND OpenDatabaseTool(const Program& program, HWND main_window) {
 
 DatabaseToolLines ReadDatabaseToolLines(HWND tool) {
     const auto text = [&](int id) { return WindowText(Control(tool, id)); };
-    return {text(ids::kDatabaseSize), text(ids::kCompactedSize), text(ids::kBackupPresent), text(ids::kLastBackup)};
+    return {text(ids::数据库大小.id), text(ids::压缩后大小.id), text(ids::数据库备份.id), text(ids::最后备份于.id)};
 }
 
 bool AutoBackupChecked(HWND tool) {
-    return ::SendMessageW(Control(tool, ids::kAutoBackup), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return ::SendMessageW(Control(tool, ids::选择框1.id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 std::wstring SizeKbText(std::optional<std::uint64_t> bytes) {

@@ -6,12 +6,12 @@
 
 #include "database_tool_driver.h"
 #include "editor_driver.h"
-#include "ui/dbtool/database_tool_ids.h"
+#include "ui/dbtool/database_tool_controls.h"
 
 namespace uitest {
 namespace {
 
-namespace ids = ui::database_tool_ids;
+namespace ids = ui::database_tool_controls;
 using Icon = MessageBoxInfo::Icon;
 using Texts = std::vector<std::wstring>;
 
@@ -87,18 +87,18 @@ TEST_F(DatabaseTool, OpensWithEveryControlInPlaceAndTheLinesOfNoBackup) {
         std::string text;
     };
     const Place places[] = {
-        {ids::kInfoGroup, {8, 8, 264, 136}, "数据库信息"},
-        {ids::kDatabaseSize, {17, 26, 256, 46}, ""},
-        {ids::kCompactedFrame, {15, 53, 256, 80}, ""},
-        {ids::kCompactedSize, {19, 58, 248, 74}, "压缩后大小：检测中..."},
-        {ids::kBackupPresent, {17, 87, 256, 107}, ""},
-        {ids::kLastBackup, {16, 109, 256, 129}, ""},
-        {ids::kAutoBackup, {24, 140, 248, 156}, "压缩前自动备份（将会覆盖手动备份）"},
-        {ids::kCompact, {32, 165, 240, 197}, "压缩数据库"},
-        {ids::kBackup, {32, 205, 96, 237}, "备份数据"},
-        {ids::kRestore, {106, 205, 170, 237}, "还原数据"},
-        {ids::kDeleteBackup, {181, 205, 240, 237}, "删除备份"},
-        {ids::kBack, {33, 246, 240, 278}, "返回主界面"},
+        {ids::分组框1.id, {8, 8, 264, 136}, "数据库信息"},
+        {ids::数据库大小.id, {17, 26, 256, 46}, ""},
+        {ids::外形框1.id, {15, 53, 256, 80}, ""},
+        {ids::压缩后大小.id, {19, 58, 248, 74}, "压缩后大小：检测中..."},
+        {ids::数据库备份.id, {17, 87, 256, 107}, ""},
+        {ids::最后备份于.id, {16, 109, 256, 129}, ""},
+        {ids::选择框1.id, {24, 140, 248, 156}, "压缩前自动备份（将会覆盖手动备份）"},
+        {ids::按钮1.id, {32, 165, 240, 197}, "压缩数据库"},
+        {ids::按钮2.id, {32, 205, 96, 237}, "备份数据"},
+        {ids::按钮5.id, {106, 205, 170, 237}, "还原数据"},
+        {ids::按钮4.id, {181, 205, 240, 237}, "删除备份"},
+        {ids::按钮3.id, {33, 246, 240, 278}, "返回主界面"},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.id);
@@ -119,7 +119,7 @@ TEST_F(DatabaseTool, OpensWithEveryControlInPlaceAndTheLinesOfNoBackup) {
                                           Wide("最后备份于：")}));
     EXPECT_FALSE(AutoBackupChecked(tool));
 
-    press(ids::kBack);
+    press(ids::按钮3.id);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(tool); }));
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(main_window) != 0; }));
     EXPECT_FALSE(program().waitForMessageBox(1s));
@@ -135,9 +135,9 @@ TEST_F(DatabaseTool, ShowsTheBackupItsTimeAndTheAutoBackupSettingAndWritesEveryC
                                           Wide("最后备份于：") + Wide(kBackupTime)}));
     EXPECT_TRUE(AutoBackupChecked(tool));
 
-    Click(Control(tool, ids::kAutoBackup));
+    Click(Control(tool, ids::选择框1.id));
     EXPECT_TRUE(WaitUntil([&] { return setting("bakauto") == L"false"; }));
-    Click(Control(tool, ids::kAutoBackup));
+    Click(Control(tool, ids::选择框1.id));
     EXPECT_TRUE(WaitUntil([&] { return setting("bakauto") == L"true"; }));
 }
 
@@ -150,7 +150,7 @@ TEST_F(DatabaseTool, KeepsTheBackupTimeInCodePage936Bytes) {
     ASSERT_TRUE(start());
     EXPECT_EQ(lines().last_backup, Wide("最后备份于：" + kBackupTime));
 
-    press(ids::kBackup);
+    press(ids::按钮2.id);
     expectBox("数据库备份完毕！", Icon::Information);
     const auto stored_time = [&] {
         const std::string config = run.readFile(L"config.ini");
@@ -169,7 +169,7 @@ TEST_F(DatabaseTool, KeepsTheBackupTimeInCodePage936Bytes) {
 TEST_F(DatabaseTool, BackingUpTwiceAsksTheSecondTimeAndNoChangesNothing) {
     ASSERT_TRUE(file.addCard("网游", "Main"));
     ASSERT_TRUE(start());
-    press(ids::kBackup);
+    press(ids::按钮2.id);
     expectBox("数据库备份完毕！", Icon::Information);
     EXPECT_TRUE(WaitUntil([&] { return lines().backup == Wide("数据库备份：已备份"); }));
     EXPECT_EQ(run.readFile(kBackup), run.readFile(kDatabase));
@@ -179,7 +179,7 @@ TEST_F(DatabaseTool, BackingUpTwiceAsksTheSecondTimeAndNoChangesNothing) {
 
     run.writeFile(kBackup, "an older backup");
     const DatabaseToolLines before = lines();
-    press(ids::kBackup);
+    press(ids::按钮2.id);
     expectBox("备份文件已存在，是否覆盖之前的备份？", Icon::Question, IDNO);
     EXPECT_FALSE(program().waitForMessageBox(1s));
     EXPECT_EQ(run.readFile(kBackup), "an older backup");
@@ -191,16 +191,16 @@ TEST_F(DatabaseTool, DeleteAnsweredNoKeepsTheBackupButForgetsItsTime) {
     run.writeFile(kBackup, run.readFile(kDatabase));
     run.writeSetting("mdb", "baktime", kBackupTime);
     ASSERT_TRUE(start());
-    press(ids::kDeleteBackup);
+    press(ids::按钮4.id);
     expectBox("是否要删除备份文件？", Icon::Question, IDNO, "信息：");
     EXPECT_TRUE(WaitUntil([&] { return lines().last_backup == Wide("最后备份于："); }));
     EXPECT_EQ(lines().backup, Wide("数据库备份：已备份"));
     EXPECT_TRUE(run.exists(kBackup));
 
-    press(ids::kRestore);
+    press(ids::按钮5.id);
     expectBox("将数据库文件还原到-[]-备份时的状态，是否继续？", Icon::Question, IDNO);
 
-    press(ids::kDeleteBackup);
+    press(ids::按钮4.id);
     expectBox("是否要删除备份文件？", Icon::Question, IDYES, "信息：");
     expectBox("数据库备份已经清除！", Icon::Information);
     EXPECT_TRUE(WaitUntil([&] { return lines().backup == Wide("数据库备份：未备份"); }));
@@ -215,14 +215,14 @@ TEST_F(DatabaseTool, RestoreBringsBackTheCardsOfTheBackupIntoTheMainList) {
     ASSERT_TRUE(start());
     EXPECT_EQ(accounts(), (Texts{L"Alpha", L"Beta"}));
 
-    press(ids::kRestore);
+    press(ids::按钮5.id);
     expectBox("将数据库文件还原到-[" + kBackupTime + "]-备份时的状态，是否继续？", Icon::Question, IDYES);
     expectBox("数据库还原完毕！", Icon::Information);
     EXPECT_TRUE(WaitUntil([&] { return accounts() == Texts{L"Alpha"}; }));
     EXPECT_TRUE(run.exists(kBackup));
     EXPECT_FALSE(run.exists(kDatabase + L".previous"));
 
-    press(ids::kBack);
+    press(ids::按钮3.id);
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(main_window) != 0; }));
     ::PostMessageW(main_window, WM_CLOSE, 0, 0);
     EXPECT_EQ(program().waitForExit(), 0u);
@@ -236,7 +236,7 @@ TEST_F(DatabaseTool, ARestoreFromABackupThatIsNoDatabaseKeepsTheCards) {
     run.writeFile(kBackup, std::string(8192, 'x'));
     ASSERT_TRUE(start());
 
-    press(ids::kRestore);
+    press(ids::按钮5.id);
     expectBox("将数据库文件还原到-[]-备份时的状态，是否继续？", Icon::Question, IDYES);
     expectBox("备份文件无法打开，已恢复还原前的数据库！", Icon::Error);
     EXPECT_TRUE(WaitUntil([&] { return accounts() == Texts{L"Alpha", L"Beta"}; }));
@@ -252,7 +252,7 @@ TEST_F(DatabaseTool, CompactionWithAutoBackupOverwritesTheBackupUnaskedAndShowsT
     ASSERT_TRUE(start());
     const std::wstring size_line = sizeLine();
 
-    press(ids::kCompact);
+    press(ids::按钮1.id);
     expectBox(Wide("数据库使用一段时间后，不管增加还是删除其容量都很大！\r\n可以使用此功能压缩修复数据库！\r\n\r\n"
                    "当前数据库容量：") +
                   SizeKbText(worn.size()) + Wide(" KB\r\n\r\n是否压缩修复数据库？"),

@@ -237,7 +237,7 @@ TEST_F(Desktop, TheTrayMenuKeepsTheWindowOnTopWithACheckMarkAndCanCloseDoingNoth
 }
 
 // Pressed by message: the main window, raised by the tray icon, may lie over the button.
-void CloseAbout(HWND about_window) { ::PostMessageW(Control(about_window, about::k按钮1), BM_CLICK, 0, 0); }
+void CloseAbout(HWND about_window) { ::PostMessageW(Control(about_window, about::按钮1.id), BM_CLICK, 0, 0); }
 
 // The tray menu reaches the window while a modal window disables it: it opens no window
 // over that one until it has closed.
@@ -294,7 +294,7 @@ TEST_F(Desktop, EveryMenuItemReachesItsAction) {
     const auto about_shown = [&] {
         HWND about_window = waitForWindowOfClass(about::kWindowClass);
         ASSERT_NE(about_window, nullptr);
-        Click(Control(about_window, about::k按钮1));
+        Click(Control(about_window, about::按钮1.id));
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(about_window); }));
     };
     // The window of the class shows; it is closed again.
@@ -446,16 +446,16 @@ TEST_F(Desktop, TheAboutWindowHasItsControlsInPlaceAndItsLinkOpensTheSite) {
         int id;
         RECT place;  // left, top, right, bottom
     } places[] = {
-        {about::k图片框1, {0, 0, 336, 88}},        {about::k标签3, {24, 144, 312, 208}},
-        {about::k超级链接框2, {24, 248, 312, 264}}, {about::k外形框1, {12, 272, 320, 280}},
-        {about::k按钮1, {232, 282, 312, 313}},
+        {about::图片框1.id, {0, 0, 336, 88}},        {about::标签3.id, {24, 144, 312, 208}},
+        {about::超级链接框2.id, {24, 248, 312, 264}}, {about::外形框1.id, {12, 272, 320, 280}},
+        {about::按钮1.id, {232, 282, 312, 313}},
     };
     for (const auto& p : places) {
         const RECT at = ClientBounds(Control(about_window, p.id));
         EXPECT_EQ(at.left, p.place.left) << p.id;
         EXPECT_EQ(at.top, p.place.top) << p.id;
         // An etched line is as thick as the system draws it.
-        if (p.id == about::k外形框1) {
+        if (p.id == about::外形框1.id) {
             EXPECT_GE(at.right, p.place.right);
             continue;
         }
@@ -463,26 +463,26 @@ TEST_F(Desktop, TheAboutWindowHasItsControlsInPlaceAndItsLinkOpensTheSite) {
         EXPECT_EQ(at.bottom, p.place.bottom) << p.id;
     }
     // The credit lines lie between the banner and the separator.
-    for (int id : {about::k标签1, about::k标签2, about::k标签4, about::k超级链接框1}) {
+    for (int id : {about::标签1.id, about::标签2.id, about::标签4.id, about::超级链接框1.id}) {
         const RECT at = ClientBounds(Control(about_window, id));
         EXPECT_GE(at.top, 88) << id;
         EXPECT_LE(at.bottom, 272) << id;
         EXPECT_FALSE(WindowText(Control(about_window, id)).empty()) << id;
     }
-    EXPECT_EQ(WindowText(Control(about_window, about::k标签3)),
+    EXPECT_EQ(WindowText(Control(about_window, about::标签3.id)),
               Wide("\r\n一款记录各种帐号密保卡的软件。\r\n可以安全保存、快速查询坐标值。\r\n更多实用的功能，将会陆续开发。"));
-    EXPECT_NE(WindowText(Control(about_window, about::k超级链接框2)).find(Wide(build_settings::kMakerSiteAddress)),
+    EXPECT_NE(WindowText(Control(about_window, about::超级链接框2.id)).find(Wide(build_settings::kMakerSiteAddress)),
               std::wstring::npos);
-    EXPECT_EQ(WindowText(Control(about_window, about::k按钮1)), Wide("取 消"));
+    EXPECT_EQ(WindowText(Control(about_window, about::按钮1.id)), Wide("取 消"));
     // The banner: the small card's letter row, in its own light blue.
     ASSERT_TRUE(WaitUntil([&] { return ScreenColour(about_window, {251, 12}) == RGB(0xCC, 0xE0, 0xFF); }));
 
-    ClickLink(Control(about_window, about::k超级链接框2));
+    ClickLink(Control(about_window, about::超级链接框2.id));
     ASSERT_TRUE(recorder.waitForRequests(1));
     EXPECT_EQ(recorder.requests().front().arguments, std::vector<std::wstring>{Wide(build_settings::kMakerSiteAddress)});
     EXPECT_EQ(recorder.requests().front().show, SW_SHOWNORMAL);
 
-    Click(Control(about_window, about::k按钮1));
+    Click(Control(about_window, about::按钮1.id));
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(about_window); }));
     EXPECT_TRUE(WaitUntil([&] { return IsEnabled(window); }));
 }

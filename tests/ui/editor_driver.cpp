@@ -7,7 +7,7 @@
 #include "build_settings.h"
 #include "cards_tool.h"
 #include "store/card_store.h"
-#include "ui/editor/card_editor_ids.h"
+#include "ui/editor/card_editor_controls.h"
 #include "ui/main/main_controls.h"
 
 namespace uitest {
@@ -92,7 +92,7 @@ void SendCardCommand(HWND main_window, EditorCommand command) {
 }
 
 HWND WaitForEditor(const Program& program, std::chrono::milliseconds timeout) {
-    return WaitForWindowOfClass(program, ui::card_editor_ids::kWindowClass, timeout);
+    return WaitForWindowOfClass(program, ui::card_editor_controls::kWindowClass, timeout);
 }
 
 HWND WaitForInputBox(const Program& program) { return WaitForWindowOfClass(program, L"TessaroInputBox", kDefaultTimeout); }

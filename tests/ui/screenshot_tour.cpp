@@ -23,8 +23,8 @@
 #include "login_form_driver.h"
 #include "query_panel_driver.h"
 #include "security/registry_password_store_win.h"
-#include "ui/dbtool/database_tool_ids.h"
-#include "ui/editor/card_editor_ids.h"
+#include "ui/dbtool/database_tool_controls.h"
+#include "ui/editor/card_editor_controls.h"
 #include "ui/main/main_controls.h"
 #include "ui_driver.h"
 #include "window_capture.h"
@@ -32,8 +32,8 @@
 namespace {
 
 using namespace uitest;
-namespace editor_ids = ui::card_editor_ids;
-namespace tool_ids = ui::database_tool_ids;
+namespace editor_ids = ui::card_editor_controls;
+namespace tool_ids = ui::database_tool_controls;
 
 // A made-up card: letters A to H across the top, rows 1 to 6 down the side.
 constexpr char kCardType[] = "网游密保";
@@ -212,21 +212,21 @@ private:
         HWND editor = WaitForEditor(*program_);
         if (!editor) return fail("the card editor did not open");
 
-        ClickControl(editor, editor_ids::kNewType);
+        ClickControl(editor, editor_ids::新建类型.id);
         HWND input = WaitForInputBox(*program_);
         if (!input) return fail("the input box for a new type did not open");
         HWND entry = ::FindWindowExW(input, nullptr, L"Edit", nullptr);
         ::SendMessageW(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(kCardType).c_str()));
         ClickControl(input, IDOK);
         if (!AnswerNextBox(*program_)) return fail("no message after the new type");
-        if (ComboSelection(editor, editor_ids::kTypeList) != 0) return fail("the new type is not selected");
+        if (ComboSelection(editor, editor_ids::类型列表.id) != 0) return fail("the new type is not selected");
 
-        SetControlText(editor, editor_ids::kAccount, kAccount);
-        SetControlText(editor, editor_ids::kSerial, kSerial);
-        SetControlText(editor, editor_ids::kContent, kGrid);
+        SetControlText(editor, editor_ids::密保帐号.id, kAccount);
+        SetControlText(editor, editor_ids::密保序列号.id, kSerial);
+        SetControlText(editor, editor_ids::密保卡内容.id, kGrid);
         if (!save(editor, L"card-editor")) return false;
 
-        ClickControl(editor, editor_ids::kSave);
+        ClickControl(editor, editor_ids::添加密保卡.id);
         const auto added = AnswerNextBox(*program_);
         if (!added || added->text != Wide("密保卡添加成功。"))
             return fail("the card was not added" + (added ? ": " + Utf8FromWide(added->text) : std::string()));
@@ -269,14 +269,14 @@ private:
         HWND tool = OpenDatabaseTool(*program_, main_);
         if (!tool) return fail("the database tool did not open");
         ::SetForegroundWindow(tool);
-        ClickControl(tool, tool_ids::kBackup);
+        ClickControl(tool, tool_ids::按钮2.id);
         const auto done = AnswerNextBox(*program_);
         if (!done || done->text != Wide("数据库备份完毕！"))
             return fail("the backup did not finish" + (done ? ": " + Utf8FromWide(done->text) : std::string()));
         if (!WaitUntil([&] { return ReadDatabaseToolLines(tool).backup == Wide("数据库备份：已备份"); }))
             return fail("the tool does not show the backup");
         if (!save(tool, L"database-tool")) return false;
-        ClickControl(tool, tool_ids::kBack);
+        ClickControl(tool, tool_ids::按钮3.id);
         if (!WaitUntil([&] { return !::IsWindow(tool); })) return fail("the database tool did not close");
         return true;
     }

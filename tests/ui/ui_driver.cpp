@@ -40,6 +40,11 @@ void RemoveTree(const std::wstring& folder) {
 
 namespace {
 
+// A message box has its title or its text once it is set up.
+bool HasText(HWND box) {
+    return !WindowText(box).empty() || !WindowText(::GetDlgItem(box, kMessageBoxTextId)).empty();
+}
+
 // Announces version 2.3, the program's own: no offer, no message; and serves an empty
 // advertisement page. Started at first use and left running until the test program ends.
 testhttp::HttpTestServer& QuietServer() {
@@ -275,8 +280,9 @@ std::optional<MessageBoxInfo> Program::waitForMessageBox(std::chrono::millisecon
     HWND found = nullptr;
     WaitUntil(
         [&] {
+            // A box may show before it has its texts: wait for them too.
             for (HWND window : visibleWindows())
-                if (IsMessageBox(window)) found = window;
+                if (IsMessageBox(window) && HasText(window)) found = window;
             return found != nullptr;
         },
         timeout);

@@ -10,6 +10,8 @@
 #include "app/app_paths.h"
 #include "app/hotkey_registry_win.h"
 #include "app/profile_settings.h"
+#include "app/update_check_win.h"
+#include "build_settings.h"
 #include "win32/files.h"
 #include "win32/wide_text.h"
 #include "win32/window.h"
@@ -134,6 +136,13 @@ TEST(WideText, ConvertsCodePage936WhateverTheSystemCodePage) {
     EXPECT_EQ(win32::GbkFromWide(L"\u6570\u636e"), "数据");
     EXPECT_EQ(win32::GbkFromWide(L"a\uD55Cb"), "a?b");  // Hangul has no place in code page 936
     EXPECT_EQ(win32::Utf8FromWide(win32::WideFromUtf8(U8(u8"Jürgen"))), U8(u8"Jürgen"));
+}
+
+TEST(UpdateServerHost, TheEnvironmentReplacesTheBuiltInServer) {
+    ::SetEnvironmentVariableW(app::kUpdateServerVariable, L"127.0.0.1:1234");
+    EXPECT_EQ(app::UpdateServerHost(), "127.0.0.1:1234");
+    ::SetEnvironmentVariableW(app::kUpdateServerVariable, nullptr);
+    EXPECT_EQ(app::UpdateServerHost(), build_settings::kUpdateServerHost);
 }
 
 }  // namespace

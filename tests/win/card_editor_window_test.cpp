@@ -7,7 +7,7 @@
 
 #include "store/testing/mem_card_store.h"
 #include "thread_script.h"
-#include "ui/editor/card_editor_ids.h"
+#include "ui/editor/card_editor_controls.h"
 #include "ui/editor/card_editor_window.h"
 #include "win32/wide_text.h"
 #include "win32/window.h"
@@ -35,12 +35,12 @@ HWND ChildWithText(HWND window, const char* gbk_text) {
     return nullptr;
 }
 
-HWND PictureOf(HWND editor) { return ::GetDlgItem(editor, ui::card_editor_ids::kPicture); }
+HWND PictureOf(HWND editor) { return ::GetDlgItem(editor, ui::card_editor_controls::图片框1.id); }
 
 // The edit boxes that start with text: account, serial, letters.
 HWND NthEdit(HWND editor, int n) {
-    namespace ids = ui::card_editor_ids;
-    const int boxes[] = {ids::kAccount, ids::kSerial, ids::kLetters};
+    namespace ids = ui::card_editor_controls;
+    const int boxes[] = {ids::密保帐号.id, ids::密保序列号.id, ids::坐标字母串框.id};
     return ::GetDlgItem(editor, boxes[n]);
 }
 
@@ -96,7 +96,7 @@ protected:
     }
 
     static HWND Editor() {
-        auto windows = ThreadWindows(ui::card_editor_ids::kWindowClass);
+        auto windows = ThreadWindows(ui::card_editor_controls::kWindowClass);
         return windows.empty() ? nullptr : windows.front();
     }
 

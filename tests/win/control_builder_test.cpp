@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "win32/control_builder.h"
+#include "win32/control_events.h"
 #include "win32/menu_builder.h"
 #include "win32/program_font.h"
 #include "win32/wide_text.h"
@@ -216,6 +218,28 @@ TEST_F(ControlBuilder, StatusBarsLieAlongTheBottomWithTheirPartsScaled) {
     wchar_t text[64] = {};
     ::SendMessageW(status, SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(text));
     EXPECT_EQ(std::wstring(text), win32::WideFromGbk("2010年12月30日 周四"));
+}
+
+WIN32_CONTROL(按钮9, 109)
+WIN32_CONTROL(超级链接框9, 110)
+
+TEST(ControlEvents, RouteByControlAndNotificationAndTakeMenusFromBothSources) {
+    win32::ControlEvents events;
+    std::vector<std::string> ran;
+    events.onCommand(按钮9, BN_CLICKED, [&] { ran.push_back("click"); });
+    events.onMenu(2001, [&] { ran.push_back("menu"); });
+    events.onNotify(超级链接框9, NM_CLICK, [&](const NMHDR& header) { ran.push_back("link " + std::to_string(header.idFrom)); });
+
+    EXPECT_TRUE(events.command(109, BN_CLICKED));
+    EXPECT_FALSE(events.command(109, BN_SETFOCUS));  // another notification of the same control
+    EXPECT_FALSE(events.command(110, BN_CLICKED));
+    EXPECT_TRUE(events.command(2001, 0));  // from the menu
+    EXPECT_TRUE(events.command(2001, 1));  // from an accelerator
+    NMHDR header{nullptr, 110, static_cast<UINT>(NM_CLICK)};
+    EXPECT_TRUE(events.notify(header));
+    header.code = static_cast<UINT>(NM_RETURN);
+    EXPECT_FALSE(events.notify(header));
+    EXPECT_EQ(ran, (std::vector<std::string>{"click", "menu", "menu", "link 110"}));
 }
 
 }  // namespace

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "build_settings.h"
 #include "http_test_server.h"
 #include "net/http_request.h"
 #include "net/manifest_download_win.h"
-#include "net/update_check_win.h"
 #include "net/wininet_win.h"
 
 namespace {
@@ -182,28 +180,14 @@ TEST_F(HttpRequestWin, RequestsThatCannotBeMadeGiveAnEmptyText) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-// Counts what reaches it.
-LRESULT CALLBACK CountingProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_APP) ++*reinterpret_cast<int*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    return ::DefWindowProcW(window, message, wparam, lparam);
-}
-
-TEST_F(HttpRequestWin, WindowMessagesAreDispatchedWhileTheBodyIsRead) {
-    WNDCLASSW window_class{};
-    window_class.lpfnWndProc = &CountingProcedure;
-    window_class.hInstance = ::GetModuleHandleW(nullptr);
-    window_class.lpszClassName = L"HttpRequestWinCounter";
-    ::RegisterClassW(&window_class);
-    HWND window = ::CreateWindowW(L"HttpRequestWinCounter", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  window_class.hInstance, nullptr);
-    ASSERT_TRUE(window);
-    int dispatched = 0;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dispatched));
+// A caller on a window's thread keeps its windows alive through this.
+TEST_F(HttpRequestWin, TheCallerRunsBetweenTheReadsOfTheBody) {
     server.serve("/", "b");
-    ::PostMessageW(window, WM_APP, 0, 0);
-    EXPECT_EQ(HttpRequest::perform(server.address("/")), "b");
-    EXPECT_EQ(dispatched, 1);
-    ::DestroyWindow(window);
+    int calls = 0;
+    HttpRequestOptions options;
+    options.between_reads = [&] { ++calls; };
+    EXPECT_EQ(HttpRequest::perform(server.address("/"), options), "b");
+    EXPECT_GE(calls, 1);
 }
 
 TEST_F(HttpRequestWin, TheManifestIsAPlainHttp10GetPastEveryCache) {
@@ -226,11 +210,5 @@ TEST_F(HttpRequestWin, AManifestDownloadTakesErrorPagesAndGivesNothingWhenTheSer
     EXPECT_EQ(net::DownloadManifest("http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort()) + "/m"), "");
 }
 
-TEST(UpdateServerHost, TheEnvironmentReplacesTheBuiltInServer) {
-    ::SetEnvironmentVariableW(net::kUpdateServerVariable, L"127.0.0.1:1234");
-    EXPECT_EQ(net::UpdateServerHost(), "127.0.0.1:1234");
-    ::SetEnvironmentVariableW(net::kUpdateServerVariable, nullptr);
-    EXPECT_EQ(net::UpdateServerHost(), build_settings::kUpdateServerHost);
-}
 
 }  // namespace

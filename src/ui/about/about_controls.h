@@ -1,22 +1,22 @@
-// The window class and control ids of the About window, shared by the window and the
-// end-to-end tests that find its controls in the running program.
+// The window class and controls of the About window, shared by the window and the
+// end-to-end tests that find its controls in the running program. 1 and 2 stay free for
+// the Enter and Escape commands of dialogue keys.
 #pragma once
+
+#include "win32/control_name.h"
 
 namespace ui::about_controls {
 
 inline constexpr wchar_t kWindowClass[] = L"TessaroAboutWindow";
 
-// 1 and 2 stay free for the Enter and Escape commands of dialogue keys.
-enum ControlId : int {
-    k图片框1 = 3001,
-    k标签1,
-    k标签2,
-    k标签3,
-    k标签4,
-    k超级链接框1,
-    k超级链接框2,
-    k外形框1,
-    k按钮1,
-};
+WIN32_CONTROL(图片框1, 3001)
+WIN32_CONTROL(标签1, 3002)
+WIN32_CONTROL(标签2, 3003)
+WIN32_CONTROL(标签3, 3004)
+WIN32_CONTROL(标签4, 3005)
+WIN32_CONTROL(超级链接框1, 3006)
+WIN32_CONTROL(超级链接框2, 3007)
+WIN32_CONTROL(外形框1, 3008)
+WIN32_CONTROL(按钮1, 3009)
 
 }  // namespace ui::about_controls

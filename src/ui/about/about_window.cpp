@@ -10,6 +10,7 @@
 #include "resource_ids.h"
 #include "ui/about/about_controls.h"
 #include "win32/control_builder.h"
+#include "win32/control_events.h"
 #include "win32/modal_loop.h"
 #include "win32/program_font.h"
 #include "win32/program_icon.h"
@@ -21,12 +22,12 @@ namespace {
 
 using win32::ControlKind;
 using win32::ControlSpec;
+using win32::Spec;
 using namespace about_controls;
 
 constexpr std::string_view kCaption = "关于软件";
 constexpr int kDesignedWidth = 338;
 constexpr int kDesignedHeight = 353;
-constexpr std::string_view kPicture = "图片框1";
 
 const std::string& ProductLine() {
     static const std::string text = std::string("软件名称：Tessaro 密保卡管理 ") + build_settings::kVersionText;
@@ -40,17 +41,16 @@ const std::string& SiteLinkText() {
 
 std::vector<ControlSpec> Table() {
     return {
-        {kPicture, ControlKind::Picture, "", 0, 0, 336, 88, "", 0, k图片框1},
-        {"标签1", ControlKind::Label, "", 24, 96, 288, 16, ProductLine(), 0, k标签1},
-        {"标签2", ControlKind::Label, "", 24, 116, 288, 16, "开发制作：Tessaro 开发组", 0, k标签2},
-        {"标签3", ControlKind::Label, "", 24, 144, 288, 64,
-         "\r\n一款记录各种帐号密保卡的软件。\r\n可以安全保存、快速查询坐标值。\r\n更多实用的功能，将会陆续开发。", 0,
-         k标签3},
-        {"标签4", ControlKind::Label, "", 24, 210, 288, 16, "使用中有任何问题或建议，欢迎到网站留言：", 0, k标签4},
-        {"超级链接框1", ControlKind::Hyperlink, "", 24, 228, 208, 16, "意见反馈与技术支持", 0, k超级链接框1},
-        {"超级链接框2", ControlKind::Hyperlink, "", 24, 248, 288, 16, SiteLinkText(), 0, k超级链接框2},
-        {"外形框1", ControlKind::Separator, "", 12, 272, 308, 8, "", 0, k外形框1},
-        {"按钮1", ControlKind::Button, "", 232, 282, 80, 31, "取 消", 0, k按钮1},
+        Spec(图片框1, ControlKind::Picture, "", 0, 0, 336, 88),
+        Spec(标签1, ControlKind::Label, "", 24, 96, 288, 16, ProductLine()),
+        Spec(标签2, ControlKind::Label, "", 24, 116, 288, 16, "开发制作：Tessaro 开发组"),
+        Spec(标签3, ControlKind::Label, "", 24, 144, 288, 64,
+             "\r\n一款记录各种帐号密保卡的软件。\r\n可以安全保存、快速查询坐标值。\r\n更多实用的功能，将会陆续开发。"),
+        Spec(标签4, ControlKind::Label, "", 24, 210, 288, 16, "使用中有任何问题或建议，欢迎到网站留言："),
+        Spec(超级链接框1, ControlKind::Hyperlink, "", 24, 228, 208, 16, "意见反馈与技术支持"),
+        Spec(超级链接框2, ControlKind::Hyperlink, "", 24, 248, 288, 16, SiteLinkText()),
+        Spec(外形框1, ControlKind::Separator, "", 12, 272, 308, 8),
+        Spec(按钮1, ControlKind::Button, "", 232, 282, 80, 31, "取 消"),
     };
 }
 
@@ -63,7 +63,8 @@ public:
             return false;
         controls_ = win32::BuildControls(hwnd(), table_, win32::ProgramFont(dpi()), dpi());
         showBanner();
-        keepFocusLikeADialog(focus_, controls_["按钮1"]);
+        routeEvents();
+        keepFocusLikeADialog(focus_, controls_[按钮1]);
         win32::CentreOver(hwnd(), owner);
         return true;
     }
@@ -75,7 +76,7 @@ private:
         win32::GdiObject banner(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_ABOUT_BANNER),
                                              IMAGE_BITMAP, win32::ScaleToDpi(picture.width, dpi()),
                                              win32::ScaleToDpi(picture.height, dpi()), LR_CREATEDIBSECTION));
-        ::SendMessageW(controls_[kPicture], STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner.get()));
+        ::SendMessageW(controls_[图片框1], STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner.get()));
         banner_ = std::move(banner);
     }
 
@@ -87,25 +88,29 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
         switch (message) {
             case WM_COMMAND:
-                // Its one button closes it, and so do Enter and Escape.
-                if (LOWORD(wparam) == k按钮1 || LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)
-                    ::DestroyWindow(hwnd());
+                events_.command(LOWORD(wparam), HIWORD(wparam));
                 return 0;
-            case WM_NOTIFY: {
-                const auto& header = *reinterpret_cast<const NMHDR*>(lparam);
-                const int id = static_cast<int>(header.idFrom);
-                const bool link = id == k超级链接框1 || id == k超级链接框2;
-                if (link && (header.code == NM_CLICK || header.code == NM_RETURN)) open_website_();
+            case WM_NOTIFY:
+                events_.notify(*reinterpret_cast<const NMHDR*>(lparam));
                 return 0;
-            }
             default:
                 return Window::handleMessage(message, wparam, lparam);
+        }
+    }
+
+    // Its one button closes it, and so do Enter and Escape.
+    void routeEvents() {
+        for (int command : {按钮1.id, IDOK, IDCANCEL}) events_.onCommand(command, BN_CLICKED, [this] { ::DestroyWindow(hwnd()); });
+        for (const win32::ControlName& link : {超级链接框1, 超级链接框2}) {
+            for (UINT code : {static_cast<UINT>(NM_CLICK), static_cast<UINT>(NM_RETURN)})
+                events_.onNotify(link, code, [this](const NMHDR&) { open_website_(); });
         }
     }
 
     std::function<void()> open_website_;
     const std::vector<ControlSpec> table_ = Table();
     win32::Controls controls_;
+    win32::ControlEvents events_;
     win32::DialogFocus focus_;
     win32::GdiObject banner_;
 };

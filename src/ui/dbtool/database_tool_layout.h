@@ -13,8 +13,6 @@ namespace ui::database_tool_layout {
 inline constexpr int kDesignedWidth = 277;  // outer size
 inline constexpr int kDesignedHeight = 317;
 
-inline constexpr std::string_view kAutoBackupBox = "选择框1";
-
 std::span<const win32::ControlSpec> Controls();
 
 }  // namespace ui::database_tool_layout

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "store/database_maintenance.h"
-#include "ui/dbtool/database_tool_ids.h"
+#include "ui/dbtool/database_tool_controls.h"
 #include "ui/dbtool/database_tool_layout.h"
 #include "ui/dbtool/maintenance_handlers.h"
 #include "win32/control_builder.h"
+#include "win32/control_events.h"
 #include "win32/dialog_focus.h"
 #include "win32/message_box.h"
 #include "win32/modal_loop.h"
@@ -19,21 +20,20 @@
 namespace ui {
 namespace {
 
-namespace ids = database_tool_ids;
+using namespace database_tool_controls;
 
 constexpr std::string_view kCaption = "数据库管理工具";
-using database_tool_layout::kAutoBackupBox;
 using database_tool_layout::kDesignedHeight;
 using database_tool_layout::kDesignedWidth;
 
 std::string_view NameOf(dbtool::InfoLine line) {
     switch (line) {
-        case dbtool::InfoLine::DatabaseSize: return "数据库大小";
-        case dbtool::InfoLine::CompactedSize: return "压缩后大小";
-        case dbtool::InfoLine::BackupPresent: return "数据库备份";
-        case dbtool::InfoLine::LastBackup: return "最后备份于";
+        case dbtool::InfoLine::DatabaseSize: return 数据库大小;
+        case dbtool::InfoLine::CompactedSize: return 压缩后大小;
+        case dbtool::InfoLine::BackupPresent: return 数据库备份;
+        case dbtool::InfoLine::LastBackup: return 最后备份于;
     }
-    return "数据库大小";
+    return 数据库大小;
 }
 
 class MessageBoxes final : public dbtool::MaintenanceDialogs {
@@ -88,10 +88,11 @@ public:
           handlers_({maintenance_, *this, dialogs_, host_, request.settings}) {}
 
     bool create(HWND owner) {
-        if (!Window::create(win32::OwnedWindowSpec(ids::kWindowClass, kCaption, {kDesignedWidth, kDesignedHeight}, owner)))
+        if (!Window::create(win32::OwnedWindowSpec(kWindowClass, kCaption, {kDesignedWidth, kDesignedHeight}, owner)))
             return false;
         controls_ = win32::BuildControls(hwnd(), database_tool_layout::Controls(), win32::ProgramFont(dpi()), dpi());
-        keepFocusLikeADialog(focus_, controls_["按钮1"]);
+        routeEvents();
+        keepFocusLikeADialog(focus_, controls_[按钮1]);
         win32::CentreOver(hwnd(), owner);
         handlers_.refreshInfo();
         return true;
@@ -99,25 +100,19 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
-        if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
-            onClick(LOWORD(wparam));
-            return 0;
-        }
+        if (message == WM_COMMAND && events_.command(LOWORD(wparam), HIWORD(wparam))) return 0;
         return Window::handleMessage(message, wparam, lparam);
     }
 
     void onDpiChanged() override { controls_.rescale(dpi(), win32::ProgramFont(dpi())); }
 
-    void onClick(int id) {
-        switch (id) {
-            case ids::kCompact: handlers_.compact(); break;
-            case ids::kBackup: handlers_.backup(); break;
-            case ids::kRestore: handlers_.restore(); break;
-            case ids::kDeleteBackup: handlers_.deleteBackup(); break;
-            case ids::kAutoBackup: handlers_.setAutoBackup(); break;
-            case ids::kBack: ::DestroyWindow(hwnd()); break;
-            default: break;
-        }
+    void routeEvents() {
+        events_.onCommand(按钮1, BN_CLICKED, [this] { handlers_.compact(); });
+        events_.onCommand(按钮2, BN_CLICKED, [this] { handlers_.backup(); });
+        events_.onCommand(按钮5, BN_CLICKED, [this] { handlers_.restore(); });
+        events_.onCommand(按钮4, BN_CLICKED, [this] { handlers_.deleteBackup(); });
+        events_.onCommand(选择框1, BN_CLICKED, [this] { handlers_.setAutoBackup(); });
+        events_.onCommand(按钮3, BN_CLICKED, [this] { ::DestroyWindow(hwnd()); });
     }
 
     // MaintenanceView
@@ -125,10 +120,10 @@ private:
         win32::SetWindowTextGbk(controls_[NameOf(line)], text);
     }
     bool autoBackupChecked() override {
-        return ::SendMessageW(controls_[kAutoBackupBox], BM_GETCHECK, 0, 0) == BST_CHECKED;
+        return ::SendMessageW(controls_[选择框1], BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
     void setAutoBackupChecked(bool checked) override {
-        ::SendMessageW(controls_[kAutoBackupBox], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        ::SendMessageW(controls_[选择框1], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 
     std::unique_ptr<store::MaintenanceFiles> files_;
@@ -138,6 +133,7 @@ private:
     ProgramHost host_;
     dbtool::MaintenanceHandlers handlers_;
     win32::Controls controls_;
+    win32::ControlEvents events_;
     win32::DialogFocus focus_;
 };
 

@@ -7,8 +7,9 @@
 #include "base/check.h"
 #include "resource_ids.h"
 #include "ui/editor/card_editor.h"
-#include "ui/editor/card_editor_ids.h"
+#include "ui/editor/card_editor_controls.h"
 #include "win32/control_builder.h"
+#include "win32/control_events.h"
 #include "win32/dialog_focus.h"
 #include "win32/input_box.h"
 #include "win32/message_box.h"
@@ -26,46 +27,36 @@ namespace {
 using lookup::LetterOrientation;
 using win32::ControlKind;
 using win32::ControlSpec;
-namespace ids = card_editor_ids;
+using win32::Spec;
+using namespace card_editor_controls;
 
 constexpr std::string_view kCaption = "添加密保卡";
 constexpr int kDesignedWidth = 333;
 constexpr int kDesignedHeight = 387;
 
-constexpr std::string_view kTypeList = "类型列表";
-constexpr std::string_view kAccountBox = "密保帐号";
-constexpr std::string_view kSerialBox = "密保序列号";
-constexpr std::string_view kLettersBox = "坐标字母串框";
-constexpr std::string_view kAcrossButton = "单选框1";
-constexpr std::string_view kDownButton = "单选框2";
-constexpr std::string_view kContentBox = "密保卡内容";
-constexpr std::string_view kSaveButton = "添加密保卡";
-constexpr std::string_view kPicture = "图片框1";
-
 constexpr ControlSpec kControls[] = {
-    {"标签1", ControlKind::Label, "", 8, 8, 80, 24, "密保卡类型："},
-    {kTypeList, ControlKind::DropDownList, "", 80, 9, 100, 20, "", 0, ids::kTypeList},
-    {"新建类型", ControlKind::Button, "", 184, 8, 64, 24, "新建类型", 0, ids::kNewType},
-    {"删除类型", ControlKind::Button, "", 256, 8, 64, 24, "删除类型", 0, ids::kDeleteType},
-    {"标签2", ControlKind::Label, "", 8, 40, 80, 24, "密保卡帐号："},
-    {kAccountBox, ControlKind::Edit, "", 80, 41, 232, 20, kAccountPrompt, 0, ids::kAccount},
-    {"标签3", ControlKind::Label, "", 8, 72, 88, 24, "密保序列号："},
-    {kSerialBox, ControlKind::Edit, "", 80, 72, 232, 20, kSerialPrompt, 0, ids::kSerial},
-    {"标签6", ControlKind::Label, "", 8, 104, 80, 24, "坐标字母串："},
-    {kLettersBox, ControlKind::Edit, "", 80, 104, 180, 20, kLettersStartText, 0, ids::kLetters},
-    {"按钮1", ControlKind::Button, "", 260, 103, 35, 20, "分割", 0, ids::kSplit},
-    {"坐标字母串钮", ControlKind::Button, "", 294, 103, 20, 20, "？", 0, ids::kLettersHelp},
-    {"按钮3", ControlKind::Button, "", 256, 122, 60, 24, "全部分割", 0, ids::kSplitAll},
-    {"标签4", ControlKind::Label, "", 8, 140, 72, 15, "密保卡坐标："},
-    {kAcrossButton, ControlKind::RadioButton, "", 88, 139, 72, 16, "横向字母", WS_GROUP, ids::kAcross},
-    {kDownButton, ControlKind::RadioButton, "", 170, 139, 76, 16, "纵向字母", 0, ids::kDown},
-    {"标签5", ControlKind::Label, "", 8, 172, 208, 16, "密保卡参数：（每个参数用 - 隔开）", WS_GROUP},
-    {"按钮2", ControlKind::Button, "", 215, 167, 64, 24, "查看例子", 0, ids::kExample},
-    {kContentBox, ControlKind::Edit, "", 11, 195, 302, 120, "", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL,
-     ids::kContent},
-    {kSaveButton, ControlKind::Button, "", 128, 321, 80, 28, kAddCaption, 0, ids::kSave},
-    {"按钮4", ControlKind::Button, "", 224, 321, 80, 28, "返回主界面", 0, ids::kBack},
-    {kPicture, ControlKind::Picture, "", 0, 0, 96, 88, "", 0, ids::kPicture},
+    Spec(标签1, ControlKind::Label, "", 8, 8, 80, 24, "密保卡类型："),
+    Spec(类型列表, ControlKind::DropDownList, "", 80, 9, 100, 20),
+    Spec(新建类型, ControlKind::Button, "", 184, 8, 64, 24, "新建类型"),
+    Spec(删除类型, ControlKind::Button, "", 256, 8, 64, 24, "删除类型"),
+    Spec(标签2, ControlKind::Label, "", 8, 40, 80, 24, "密保卡帐号："),
+    Spec(密保帐号, ControlKind::Edit, "", 80, 41, 232, 20, kAccountPrompt),
+    Spec(标签3, ControlKind::Label, "", 8, 72, 88, 24, "密保序列号："),
+    Spec(密保序列号, ControlKind::Edit, "", 80, 72, 232, 20, kSerialPrompt),
+    Spec(标签6, ControlKind::Label, "", 8, 104, 80, 24, "坐标字母串："),
+    Spec(坐标字母串框, ControlKind::Edit, "", 80, 104, 180, 20, kLettersStartText),
+    Spec(按钮1, ControlKind::Button, "", 260, 103, 35, 20, "分割"),
+    Spec(坐标字母串钮, ControlKind::Button, "", 294, 103, 20, 20, "？"),
+    Spec(按钮3, ControlKind::Button, "", 256, 122, 60, 24, "全部分割"),
+    Spec(标签4, ControlKind::Label, "", 8, 140, 72, 15, "密保卡坐标："),
+    Spec(单选框1, ControlKind::RadioButton, "", 88, 139, 72, 16, "横向字母", WS_GROUP),
+    Spec(单选框2, ControlKind::RadioButton, "", 170, 139, 76, 16, "纵向字母"),
+    Spec(标签5, ControlKind::Label, "", 8, 172, 208, 16, "密保卡参数：（每个参数用 - 隔开）", WS_GROUP),
+    Spec(按钮2, ControlKind::Button, "", 215, 167, 64, 24, "查看例子"),
+    Spec(密保卡内容, ControlKind::Edit, "", 11, 195, 302, 120, "", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL),
+    Spec(添加密保卡, ControlKind::Button, "", 128, 321, 80, 28, kAddCaption),
+    Spec(按钮4, ControlKind::Button, "", 224, 321, 80, 28, "返回主界面"),
+    Spec(图片框1, ControlKind::Picture, "", 0, 0, 96, 88),
 };
 
 const ControlSpec& SpecOf(std::string_view name) {
@@ -77,12 +68,12 @@ const ControlSpec& SpecOf(std::string_view name) {
 
 std::string_view NameOf(EditorBox box) {
     switch (box) {
-        case EditorBox::Account: return kAccountBox;
-        case EditorBox::Serial: return kSerialBox;
-        case EditorBox::Letters: return kLettersBox;
-        case EditorBox::Content: return kContentBox;
+        case EditorBox::Account: return 密保帐号;
+        case EditorBox::Serial: return 密保序列号;
+        case EditorBox::Letters: return 坐标字母串框;
+        case EditorBox::Content: return 密保卡内容;
     }
-    return kContentBox;
+    return 密保卡内容;
 }
 
 // A picture of the program's resources drawn into a bitmap of the picture box's size,
@@ -153,15 +144,16 @@ public:
         : dialogs_(dialogs), editor_(*this, dialogs, store, std::move(reload_card_list)) {}
 
     bool create(HWND owner) {
-        if (!Window::create(win32::OwnedWindowSpec(ids::kWindowClass, kCaption, {kDesignedWidth, kDesignedHeight}, owner)))
+        if (!Window::create(win32::OwnedWindowSpec(kWindowClass, kCaption, {kDesignedWidth, kDesignedHeight}, owner)))
             return false;
         controls_ = win32::BuildControls(hwnd(), kControls, win32::ProgramFont(dpi()), dpi());
-        ::ShowWindow(controls_[kPicture], SW_HIDE);
-        ::SendMessageW(controls_[kAcrossButton], BM_SETCHECK, BST_CHECKED, 0);
+        ::ShowWindow(controls_[图片框1], SW_HIDE);
+        ::SendMessageW(controls_[单选框1], BM_SETCHECK, BST_CHECKED, 0);
         makePictures();
-        for (std::string_view name : {kSerialBox, kLettersBox, kAcrossButton, kDownButton, kPicture})
+        routeEvents();
+        for (std::string_view name : {密保序列号, 坐标字母串框, 单选框1, 单选框2, 图片框1})
             ::SetWindowSubclass(controls_[name], &EditorWindow::ControlProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
-        keepFocusLikeADialog(focus_, controls_[kTypeList]);
+        keepFocusLikeADialog(focus_, controls_[类型列表]);
         dialogs_.setOwner(hwnd());
         win32::CentreOver(hwnd(), owner);
         return true;
@@ -172,7 +164,7 @@ public:
 private:
     // The illustrations, drawn at the picture box's size for the window's DPI.
     void makePictures() {
-        const ControlSpec& picture = SpecOf(kPicture);
+        const ControlSpec& picture = SpecOf(图片框1);
         const int picture_width = win32::ScaleToDpi(picture.width, dpi());
         const int picture_height = win32::ScaleToDpi(picture.height, dpi());
         pictures_[0] = FittedPicture(IDB_ACROSS_PICTURE, picture_width, picture_height);
@@ -189,7 +181,7 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
         switch (message) {
             case WM_COMMAND:
-                onCommand(LOWORD(wparam), HIWORD(wparam));
+                events_.command(LOWORD(wparam), HIWORD(wparam));
                 return 0;
             case WM_MOUSEMOVE:
                 editor_.onMouseOverFreeArea();
@@ -199,28 +191,19 @@ private:
         }
     }
 
-    void onCommand(int id, int code) {
-        switch (id) {
-            case ids::kSave: editor_.save(); break;
-            case ids::kBack: editor_.returnToMainWindow(); break;
-            case ids::kSplit: editor_.appendSeparator(); break;
-            case ids::kSplitAll: editor_.separateAllLetters(); break;
-            case ids::kLettersHelp: editor_.showLettersHelp(); break;
-            case ids::kExample: editor_.showExampleGrid(); break;
-            case ids::kNewType: editor_.types().createType(); break;
-            case ids::kDeleteType: editor_.types().deleteSelectedType(); break;
-            case ids::kAccount:
-            case ids::kSerial:
-            case ids::kLetters:
-                // After the click that gave the focus has placed the caret.
-                if (code == EN_SETFOCUS) ::PostMessageW(controls_[NameOfId(id)], EM_SETSEL, 0, -1);
-                break;
-            default: break;
+    void routeEvents() {
+        events_.onCommand(添加密保卡, BN_CLICKED, [this] { editor_.save(); });
+        events_.onCommand(按钮4, BN_CLICKED, [this] { editor_.returnToMainWindow(); });
+        events_.onCommand(按钮1, BN_CLICKED, [this] { editor_.appendSeparator(); });
+        events_.onCommand(按钮3, BN_CLICKED, [this] { editor_.separateAllLetters(); });
+        events_.onCommand(坐标字母串钮, BN_CLICKED, [this] { editor_.showLettersHelp(); });
+        events_.onCommand(按钮2, BN_CLICKED, [this] { editor_.showExampleGrid(); });
+        events_.onCommand(新建类型, BN_CLICKED, [this] { editor_.types().createType(); });
+        events_.onCommand(删除类型, BN_CLICKED, [this] { editor_.types().deleteSelectedType(); });
+        // After the click that gave the focus has placed the caret.
+        for (const win32::ControlName& box : {密保帐号, 密保序列号, 坐标字母串框}) {
+            events_.onCommand(box, EN_SETFOCUS, [this, box] { ::PostMessageW(controls_[box], EM_SETSEL, 0, -1); });
         }
-    }
-
-    static std::string_view NameOfId(int id) {
-        return id == ids::kAccount ? kAccountBox : id == ids::kSerial ? kSerialBox : kLettersBox;
     }
 
     // Typing filters of the serial and letter boxes, the letter box's double click, the
@@ -231,21 +214,21 @@ private:
         const int id = ::GetDlgCtrlID(control);
         switch (message) {
             case WM_CHAR:
-                if (id == ids::kSerial && !SerialBoxAcceptsCharacter(static_cast<wchar_t>(wparam))) return 0;
-                if (id == ids::kLetters && wparam >= L'a' && wparam <= L'z') wparam = wparam - L'a' + L'A';
+                if (id == 密保序列号.id && !SerialBoxAcceptsCharacter(static_cast<wchar_t>(wparam))) return 0;
+                if (id == 坐标字母串框.id && wparam >= L'a' && wparam <= L'z') wparam = wparam - L'a' + L'A';
                 break;
             case WM_LBUTTONDBLCLK:
-                if (id == ids::kLetters) {
+                if (id == 坐标字母串框.id) {
                     const LRESULT result = ::DefSubclassProc(control, message, wparam, lparam);
                     ::SendMessageW(control, EM_SETSEL, 0, -1);
                     return result;
                 }
                 break;
             case WM_MOUSEMOVE:
-                if (id == ids::kAcross || id == ids::kDown)
-                    self->editor_.onMouseOverOrientationButton(id == ids::kAcross ? LetterOrientation::Across
-                                                                               : LetterOrientation::Down);
-                if (id == ids::kPicture) self->editor_.onMouseOverFreeArea();
+                if (id == 单选框1.id || id == 单选框2.id)
+                    self->editor_.onMouseOverOrientationButton(id == 单选框1.id ? LetterOrientation::Across
+                                                                              : LetterOrientation::Down);
+                if (id == 图片框1.id) self->editor_.onMouseOverFreeArea();
                 break;
             case WM_NCDESTROY:
                 ::RemoveWindowSubclass(control, &EditorWindow::ControlProcedure, 0);
@@ -258,15 +241,15 @@ private:
 
     // TypeList
     void setTypes(std::span<const std::string> types) override {
-        HWND list = controls_[kTypeList];
+        HWND list = controls_[类型列表];
         ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
         for (const std::string& type : types)
             ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::WideFromGbk(type).c_str()));
         ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     }
-    int typeCount() const override { return static_cast<int>(::SendMessageW(controls_[kTypeList], CB_GETCOUNT, 0, 0)); }
+    int typeCount() const override { return static_cast<int>(::SendMessageW(controls_[类型列表], CB_GETCOUNT, 0, 0)); }
     std::string typeText(int index) const override {
-        HWND list = controls_[kTypeList];
+        HWND list = controls_[类型列表];
         const LRESULT length = ::SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
         if (length == CB_ERR) return {};
         std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -275,11 +258,11 @@ private:
         return win32::GbkFromWide(text);
     }
     int selectedType() const override {
-        const LRESULT selected = ::SendMessageW(controls_[kTypeList], CB_GETCURSEL, 0, 0);
+        const LRESULT selected = ::SendMessageW(controls_[类型列表], CB_GETCURSEL, 0, 0);
         return selected == CB_ERR ? -1 : static_cast<int>(selected);
     }
     void selectType(int index) override {
-        ::SendMessageW(controls_[kTypeList], CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        ::SendMessageW(controls_[类型列表], CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
 
     // CardEditorForm
@@ -288,45 +271,46 @@ private:
         win32::SetWindowTextGbk(controls_[NameOf(box)], text);
     }
     void focus(EditorBox box) override { ::SetFocus(controls_[NameOf(box)]); }
-    void focusTypeList() override { ::SetFocus(controls_[kTypeList]); }
+    void focusTypeList() override { ::SetFocus(controls_[类型列表]); }
     void putCaretAtEnd(EditorBox box) override {
         // After the select-all that the focus asked for.
         ::PostMessageW(controls_[NameOf(box)], EM_SETSEL, static_cast<WPARAM>(-1), -1);
     }
 
     LetterOrientation orientation() const override {
-        return ::SendMessageW(controls_[kAcrossButton], BM_GETCHECK, 0, 0) == BST_CHECKED ? LetterOrientation::Across
+        return ::SendMessageW(controls_[单选框1], BM_GETCHECK, 0, 0) == BST_CHECKED ? LetterOrientation::Across
                                                                                           : LetterOrientation::Down;
     }
     void setOrientation(LetterOrientation orientation) override {
         const bool across = orientation == LetterOrientation::Across;
-        ::SendMessageW(controls_[kAcrossButton], BM_SETCHECK, across ? BST_CHECKED : BST_UNCHECKED, 0);
-        ::SendMessageW(controls_[kDownButton], BM_SETCHECK, across ? BST_UNCHECKED : BST_CHECKED, 0);
+        ::SendMessageW(controls_[单选框1], BM_SETCHECK, across ? BST_CHECKED : BST_UNCHECKED, 0);
+        ::SendMessageW(controls_[单选框2], BM_SETCHECK, across ? BST_UNCHECKED : BST_CHECKED, 0);
     }
     DesignedBounds orientationButtonBounds(LetterOrientation orientation) const override {
-        const ControlSpec& spec = SpecOf(orientation == LetterOrientation::Across ? kAcrossButton : kDownButton);
+        const ControlSpec& spec = SpecOf(orientation == LetterOrientation::Across ? 单选框1 : 单选框2);
         return {spec.x, spec.y, spec.width, spec.height};
     }
 
-    bool isIllustrationShown() const override { return ::IsWindowVisible(controls_[kPicture]) != 0; }
+    bool isIllustrationShown() const override { return ::IsWindowVisible(controls_[图片框1]) != 0; }
     void showIllustration(LetterOrientation orientation, int x, int y) override {
-        HWND picture = controls_[kPicture];
+        HWND picture = controls_[图片框1];
         const auto& bitmap = pictures_[orientation == LetterOrientation::Across ? 0 : 1];
         ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.get()));
-        controls_.moveTo(kPicture, x, y);
+        controls_.moveTo(图片框1, x, y);
         // Above the controls it covers.
         ::SetWindowPos(picture, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
-    void hideIllustration() override { ::ShowWindow(controls_[kPicture], SW_HIDE); }
+    void hideIllustration() override { ::ShowWindow(controls_[图片框1], SW_HIDE); }
 
     void setSaveCaption(std::string_view caption) override {
-        win32::SetWindowTextGbk(controls_[kSaveButton], caption);
+        win32::SetWindowTextGbk(controls_[添加密保卡], caption);
     }
     void close() override { ::DestroyWindow(hwnd()); }
 
     WinEditorDialogs& dialogs_;
     CardEditor editor_;
     win32::Controls controls_;
+    win32::ControlEvents events_;
     win32::DialogFocus focus_;
     std::array<win32::GdiObject, 2> pictures_;
 };

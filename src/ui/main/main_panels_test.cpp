@@ -12,105 +12,14 @@
 #include "ui/main/screen_keyboard.h"
 #include "ui/main/search_bar.h"
 #include "ui/main/testing/quiet_fakes.h"
+#include "ui/main/testing/recording_surface.h"
 
 namespace ui {
 namespace {
 
 using namespace main_controls;
-
-// Controls as plain state. Containers are not modelled: enabling or showing one is
-// recorded on its own name, which is what the panels ask about.
-class FakeSurface final : public ControlSurface {
-public:
-    struct Control {
-        std::string text;
-        bool enabled = true;
-        bool visible = true;
-        int x = 0, y = 0;
-        ControlSize size;
-        std::size_t limit = 0;  // edit boxes: bytes; 0 for none
-        std::vector<std::vector<std::string>> rows;
-        int current_row = -1;
-        std::vector<std::string> entries;
-        int selected = -1;
-        bool drop_down = false;
-    };
-
-    FakeSurface() {
-        (*this)[分组框1].size = {299, 280};
-        (*this)[外形框1].size = {264, 128};
-        (*this)[外形框3].size = {264, 128};
-        for (std::string_view box : {编辑框4, 编辑框5, 编辑框6}) controls_[std::string(box)].limit = 3;
-    }
-
-    Control& operator[](std::string_view name) { return controls_[std::string(name)]; }
-    std::string focused;
-
-    std::string text(std::string_view c) const override { return at(c).text; }
-    void setText(std::string_view c, std::string_view t) override { (*this)[c].text = t; }
-    void setEnabled(std::string_view c, bool e) override { (*this)[c].enabled = e; }
-    void setVisible(std::string_view c, bool v) override { (*this)[c].visible = v; }
-    bool isVisible(std::string_view c) const override { return at(c).visible; }
-    void focus(std::string_view c) override { focused = c; }
-    ControlSize size(std::string_view c) const override { return at(c).size; }
-    void moveTo(std::string_view c, int x, int y) override { (*this)[c].x = x, (*this)[c].y = y; }
-    void typeAtEnd(std::string_view c, std::string_view t) override {
-        Control& box = (*this)[c];
-        for (char ch : t) {
-            if (box.limit && box.text.size() >= box.limit) break;
-            box.text += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        }
-    }
-    void clearRows(std::string_view l) override { (*this)[l].rows.clear(), (*this)[l].current_row = -1; }
-    void appendRow(std::string_view l, std::span<const std::string_view> cells) override {
-        (*this)[l].rows.emplace_back(cells.begin(), cells.end());
-    }
-    void beginRows(std::string_view, std::size_t) override {}
-    void endRows(std::string_view) override {}
-    int currentRow(std::string_view l) const override { return at(l).current_row; }
-    std::string cellText(std::string_view l, int row, int column) const override {
-        return at(l).rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
-    }
-    void clearEntries(std::string_view c) override { (*this)[c].entries.clear(), (*this)[c].selected = -1; }
-    void addEntry(std::string_view c, std::string_view t) override { (*this)[c].entries.emplace_back(t); }
-    int selectedEntry(std::string_view c) const override { return at(c).selected; }
-    void selectEntry(std::string_view c, int i) override {
-        Control& combo = (*this)[c];
-        combo.selected = i;
-        // A drop-down list shows its selected entry.
-        if (i >= 0) combo.text = combo.entries.at(static_cast<std::size_t>(i));
-    }
-    void setDropDown(std::string_view c, bool d) override { (*this)[c].drop_down = d; }
-
-private:
-    const Control& at(std::string_view c) const {
-        static const Control kNone;
-        auto it = controls_.find(std::string(c));
-        return it == controls_.end() ? kNone : it->second;
-    }
-    std::map<std::string, Control, std::less<>> controls_;
-};
-
-class RecordingDialogs final : public UserDialogs {
-public:
-    std::vector<std::string> shown;  // "error: ...", "information: ...", "question: ..."
-    bool answer_yes = true;
-    std::string clipboard;
-    std::function<void()> while_error_shown;
-
-    void showError(std::string_view t) override {
-        shown.push_back("error: " + std::string(t));
-        if (while_error_shown) while_error_shown();
-    }
-    void showInformation(std::string_view t) override { shown.push_back("information: " + std::string(t)); }
-    void showPlain(std::string_view t) override { shown.push_back("plain: " + std::string(t)); }
-    bool askYesNo(std::string_view t) override {
-        shown.push_back("question: " + std::string(t));
-        return answer_yes;
-    }
-    void copyToClipboard(std::string_view t) override { clipboard = t; }
-};
-
+using testing::FakeSurface;
+using testing::RecordingDialogs;
 
 constexpr std::string_view kSampleGrid =
     "13-15-23-45-55-82\r\n99-15-21-16-45-33\r\n72-33-55-66-88-99\r\n31-54-1-45-8-32";
@@ -282,11 +191,15 @@ TEST_F(MainPanels, ASelectedCardIsAnsweredAndTheButtonTogglesToRequery) {
     surface[编辑框6].text = "C3";
     query.onQueryButton();
     EXPECT_EQ(surface[标签4].text, "13\r\n\r\n15\r\n\r\n55\r\n\r\n");
+    EXPECT_EQ(query.answerText(), surface[标签4].text);  // what the typer types
     EXPECT_EQ(surface[按钮2].text, kRequeryCaption);
 
+    // The panel knows it has answered; the button's caption is only shown.
+    surface[按钮2].text = "";
     query.onQueryButton();
     EXPECT_EQ(surface[编辑框4].text, "");
     EXPECT_EQ(surface[标签4].text, lookup::kEmptyResultText);
+    EXPECT_EQ(query.answerText(), lookup::kEmptyResultText);
     EXPECT_EQ(surface[按钮2].text, kQueryCaption);
 
     // Moving to no row disables the panel and keeps the card's texts in view.
@@ -311,10 +224,16 @@ TEST_F(MainPanels, FailingQueriesReportAndKeepTheQueryState) {
     surface[编辑框5].text = "B2";
     surface[编辑框6].text = "Z9";
     std::string shown_beside_the_error;
-    dialogs.while_error_shown = [&] { shown_beside_the_error = surface[标签4].text; };
+    std::string answer_beside_the_error;
+    dialogs.while_error_shown = [&] {
+        shown_beside_the_error = surface[标签4].text;
+        answer_beside_the_error = query.answerText();
+    };
     query.onQueryButton();
     EXPECT_EQ(shown_beside_the_error, "13\r\n\r\n15\r\n\r\n");
+    EXPECT_EQ(answer_beside_the_error, shown_beside_the_error);
     EXPECT_EQ(surface[标签4].text, lookup::kEmptyResultText);
+    EXPECT_EQ(query.answerText(), lookup::kEmptyResultText);
     EXPECT_EQ(surface[按钮2].text, kQueryCaption);
 }
 

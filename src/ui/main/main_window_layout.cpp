@@ -11,15 +11,11 @@ namespace {
 using namespace main_controls;
 using win32::ControlKind;
 using win32::ControlSpec;
+using win32::Spec;
 
 constexpr DWORD kReadOnlyCentred = ES_READONLY | ES_CENTER;
 constexpr DWORD kCoordinateStyle = ES_UPPERCASE | ES_CENTER;
 constexpr int kCoordinateLimit = 3;
-
-ControlSpec Spec(ControlName name, ControlKind kind, std::string_view parent, int x, int y, int width, int height,
-                 std::string_view text = {}, DWORD style = 0, int text_limit = 0) {
-    return {name.text, kind, parent, x, y, width, height, text, style, name.id, text_limit};
-}
 
 ControlSpec StatusBar(ControlName name, std::span<const int> part_widths) {
     ControlSpec spec = Spec(name, ControlKind::StatusBar, "", 0, 0, 0, 0);

@@ -46,21 +46,27 @@ bool QueryPanel::loadCard(const CardRow& row) {
 }
 
 void QueryPanel::resetQuery() {
+    clearAnswer();
+    keyboard_.hide();
+}
+
+void QueryPanel::clearAnswer() {
     for (std::string_view box : kCoordinateBoxes) surface_.setText(box, "");
-    surface_.setText(标签4, lookup::kEmptyResultText);
+    showAnswerText(std::string(lookup::kEmptyResultText));
+    answered_ = false;
     surface_.setText(按钮2, kQueryCaption);
     typer_.reset();
-    keyboard_.hide();
     keyboard_.setTarget(编辑框4);
 }
 
+void QueryPanel::showAnswerText(std::string text) {
+    answer_text_ = std::move(text);
+    surface_.setText(标签4, answer_text_);
+}
+
 void QueryPanel::onQueryButton() {
-    if (surface_.text(按钮2) == kRequeryCaption) {
-        for (std::string_view box : kCoordinateBoxes) surface_.setText(box, "");
-        surface_.setText(标签4, lookup::kEmptyResultText);
-        surface_.setText(按钮2, kQueryCaption);
-        typer_.reset();
-        keyboard_.setTarget(编辑框4);
+    if (answered_) {
+        clearAnswer();
         return;
     }
     const lookup::CardGrid grid =
@@ -76,13 +82,14 @@ void QueryPanel::onQueryButton() {
             // The values found so far stay beside the box while it is open.
             std::string found;
             for (int i = 0; i + 1 < outcome.coordinate; ++i) found += outcome.values[static_cast<std::size_t>(i)] + std::string(kValueSeparator);
-            surface_.setText(标签4, found);
+            showAnswerText(found);
             dialogs_.showError(outcome.message);
-            surface_.setText(标签4, lookup::kEmptyResultText);
+            showAnswerText(std::string(lookup::kEmptyResultText));
             return;
         }
         case lookup::QueryOutcome::Answered:
-            surface_.setText(标签4, outcome.resultText);
+            showAnswerText(outcome.resultText);
+            answered_ = true;
             surface_.setText(按钮2, kRequeryCaption);
             return;
     }

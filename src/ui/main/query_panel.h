@@ -1,13 +1,15 @@
 // QueryPanel: the right-hand group of the main window. A card selected in the list is
 // loaded into it (account, unscrambled serial, and the texts its grid is built from);
 // three coordinates typed or clicked in are answered from that grid. The panel keeps
-// the last card it loaded until another selection replaces it.
+// the last card it loaded until another selection replaces it, whether it shows an
+// answer, and the answer's text, which the typer types from.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "lookup/auto_typer.h"
+#include "lookup/query_outcome.h"
 #include "store/card_store.h"
 #include "ui/main/card_list_panel.h"
 #include "ui/main/control_surface.h"
@@ -45,10 +47,15 @@ public:
     void copySerial();
 
     const SelectedCard& selectedCard() const { return selected_card_; }
+    // What the result label shows: the empty form, the values found so far while a
+    // failure is told, or the answer.
+    const std::string& answerText() const { return answer_text_; }
 
 private:
     bool loadCard(const CardRow& row);
     void resetQuery();
+    void clearAnswer();
+    void showAnswerText(std::string text);
     void copyBox(std::string_view box, std::string_view label);
 
     ControlSurface& surface_;
@@ -57,6 +64,8 @@ private:
     lookup::AutoTyper& typer_;
     ScreenKeyboard& keyboard_;
     SelectedCard selected_card_;
+    bool answered_ = false;  // the button offers a new query
+    std::string answer_text_{lookup::kEmptyResultText};
 };
 
 }  // namespace ui

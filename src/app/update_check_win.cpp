@@ -1,13 +1,11 @@
-#include "net/update_check_win.h"
+#include "app/update_check_win.h"
 
 #include <windows.h>
 #include <mmsystem.h>
-#include <shellapi.h>
-
-#include <iterator>
 
 #include "app/embedded_resources.h"
 #include "app/profile_settings.h"
+#include "app/update_prompt.h"
 #include "build_settings.h"
 #include "net/http_request.h"
 #include "net/manifest_download_win.h"
@@ -15,20 +13,26 @@
 #include "win32/environment.h"
 #include "win32/files.h"
 #include "win32/message_box.h"
+#include "win32/message_pause.h"
 #include "win32/shell_open.h"
 #include "win32/wide_text.h"
 
-namespace net {
+namespace app {
 namespace {
 
-class WinUpdatePlatform final : public UpdateSource, public ManifestFile, public UpdateUser {
+class ManifestOnDisk final : public net::UpdateSource, public net::ManifestFile {
 public:
-    explicit WinUpdatePlatform(std::string manifest_file)
+    explicit ManifestOnDisk(std::string manifest_file)
         : manifest_file_(std::move(manifest_file)), manifest_values_(manifest_file_) {}
 
-    std::string downloadManifest(const std::string& url) override { return DownloadManifest(url); }
+    std::string downloadManifest(const std::string& url) override { return net::DownloadManifest(url); }
 
-    std::string fetchReleaseNotes(const std::string& url) override { return HttpRequest::perform(url); }
+    // The window stays alive while the notes come in.
+    std::string fetchReleaseNotes(const std::string& url) override {
+        net::HttpRequestOptions options;
+        options.between_reads = [] { win32::DispatchPendingMessages(); };
+        return net::HttpRequest::perform(url, options);
+    }
 
     bool write(const std::string& bytes) override {
         return win32::WriteWholeFile(
@@ -39,13 +43,20 @@ public:
         return manifest_values_.readText(section, key, std::nullopt);
     }
 
+private:
+    std::string manifest_file_;  // UTF-8
+    ProfileSettings manifest_values_;
+};
+
+class BoxesSoundAndShell final : public UpdateUser {
+public:
     void reportFailure(std::string_view text, std::string_view title) override {
         win32::ShowMessage(text, win32::MessageIcon::None, title);
     }
 
     // Played while the question shows; the embedded bytes live as long as the process.
     void playUpdateSound() override {
-        const auto sound = app::EmbeddedBytes(app::EmbeddedResource::UpdateSound);
+        const auto sound = EmbeddedBytes(EmbeddedResource::UpdateSound);
         if (!sound.empty())
             ::PlaySoundW(reinterpret_cast<LPCWSTR>(sound.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
     }
@@ -54,13 +65,7 @@ public:
         return win32::ShowMessage(text, win32::MessageIcon::Question, title) == win32::MessageResult::Yes;
     }
 
-    void openAddress(const std::string& address) override {
-        win32::OpenWithShell(win32::WideFromGbk(address));
-    }
-
-private:
-    std::string manifest_file_;  // UTF-8
-    app::ProfileSettings manifest_values_;
+    void openAddress(const std::string& address) override { win32::OpenWithShell(win32::WideFromGbk(address)); }
 };
 
 }  // namespace
@@ -70,8 +75,11 @@ std::string UpdateServerHost() {
 }
 
 bool RunUpdateCheck(const std::string& manifest_file) {
-    WinUpdatePlatform platform(manifest_file);
-    return UpdateChecker(UpdateServerHost(), build_settings::kVersionText, platform, platform, platform).run();
+    ManifestOnDisk manifest(manifest_file);
+    const net::UpdateOutcome outcome =
+        net::UpdateChecker(UpdateServerHost(), build_settings::kVersionText, manifest, manifest).check();
+    BoxesSoundAndShell user;
+    return PresentUpdate(outcome, user);
 }
 
-}  // namespace net
+}  // namespace app

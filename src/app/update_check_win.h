@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace net {
+namespace app {
 
 // The environment variable TESSARO_UPDATE_SERVER, when set and not empty, stands in for
 // the built-in update server (host, or host:port); the tests point the program at a
@@ -17,4 +17,4 @@ inline constexpr wchar_t kUpdateServerVariable[] = L"TESSARO_UPDATE_SERVER";
 // opened; the caller ends the program.
 [[nodiscard]] bool RunUpdateCheck(const std::string& manifest_file);
 
-}  // namespace net
+}  // namespace app
