@@ -23,7 +23,6 @@ class AdBox {
 public:
     AdBox(std::string ad_page_address, AdBoxHost& host) : ad_page_address_(std::move(ad_page_address)), host_(host) {}
 
-    const std::string& adPageAddress() const { return ad_page_address_; }
 
     // The box's first navigation, to the advertisement page.
     void start() { onBeforeNavigate(ad_page_address_); }

@@ -46,7 +46,6 @@ public:
     void copyAccount();
     void copySerial();
 
-    const SelectedCard& selectedCard() const { return selected_card_; }
     // What the result label shows: the empty form, the values found so far while a
     // failure is told, or the answer.
     const std::string& answerText() const { return answer_text_; }
