@@ -12,9 +12,9 @@
 #include "build_settings.h"
 #include "cards/card_schema.h"
 #include "cards/content_scrambler.h"
-#include "jet/database.h"
-#include "jet/file.h"
-#include "jet/template_builder.h"
+#include "jet/table/database.h"
+#include "jet/storage/file.h"
+#include "jet/tools/template_builder.h"
 
 namespace benchdata {
 namespace {

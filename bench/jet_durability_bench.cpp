@@ -10,10 +10,10 @@
 
 #include "bench_cards.h"
 #include "cards/card_schema.h"
-#include "jet/journal.h"
-#include "jet/open_database.h"
-#include "jet/statement_executor.h"
-#include "jet/template_builder.h"
+#include "jet/storage/journal.h"
+#include "jet/table/open_database.h"
+#include "jet/sql/statement_executor.h"
+#include "jet/tools/template_builder.h"
 #include "jet/testing/power_loss_file_system.h"
 
 namespace {

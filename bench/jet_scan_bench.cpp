@@ -12,8 +12,8 @@
 #include "base/codepage936.h"
 #include "build_settings.h"
 #include "csv_dump.h"
-#include "jet/database.h"
-#include "jet/file.h"
+#include "jet/table/database.h"
+#include "jet/storage/file.h"
 
 namespace {
 

@@ -11,19 +11,19 @@
 #include <optional>
 
 #include "cards/card_schema.h"
-#include "jet/check.h"
-#include "jet/compaction.h"
-#include "jet/data_page.h"
-#include "jet/database.h"
-#include "jet/index_tree.h"
-#include "jet/layout.h"
-#include "jet/long_value.h"
-#include "jet/row.h"
-#include "jet/table.h"
-#include "jet/table_def.h"
-#include "jet/template_builder.h"
-#include "jet/text_codec.h"
-#include "jet/usage_map.h"
+#include "jet/tools/check.h"
+#include "jet/tools/compaction.h"
+#include "jet/format/data_page.h"
+#include "jet/table/database.h"
+#include "jet/table/index_tree.h"
+#include "jet/format/layout.h"
+#include "jet/table/long_value.h"
+#include "jet/table/row.h"
+#include "jet/table/table.h"
+#include "jet/table/table_def.h"
+#include "jet/tools/template_builder.h"
+#include "jet/format/text_codec.h"
+#include "jet/storage/usage_map.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "base/check.h"
 #include "cards/card_schema.h"
-#include "jet/sql_parser.h"
-#include "jet/statement_executor.h"
+#include "jet/sql/sql_parser.h"
+#include "jet/sql/statement_executor.h"
 #include "jet/testing/mem_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,7 @@
 // tool and the tests all build on this. Changing it changes the stored format.
 #pragma once
 
-#include "jet/table_schema.h"
+#include "jet/table/table_schema.h"
 
 namespace cards {
 

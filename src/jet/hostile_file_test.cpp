@@ -8,16 +8,16 @@
 #include <random>
 
 #include "cards/card_schema.h"
-#include "jet/check.h"
+#include "jet/tools/check.h"
 #include "jet/testing/damaged_files.h"
-#include "jet/compaction.h"
-#include "jet/data_page.h"
-#include "jet/database.h"
-#include "jet/layout.h"
-#include "jet/table.h"
-#include "jet/table_def.h"
-#include "jet/template_builder.h"
-#include "jet/usage_map.h"
+#include "jet/tools/compaction.h"
+#include "jet/format/data_page.h"
+#include "jet/table/database.h"
+#include "jet/format/layout.h"
+#include "jet/table/table.h"
+#include "jet/table/table_def.h"
+#include "jet/tools/template_builder.h"
+#include "jet/storage/usage_map.h"
 
 namespace jet {
 namespace {

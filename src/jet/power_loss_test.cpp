@@ -4,9 +4,9 @@
 
 #include "cards/card_schema.h"
 #include "cards/testing/card_workload.h"
-#include "jet/check.h"
-#include "jet/open_database.h"
-#include "jet/template_builder.h"
+#include "jet/tools/check.h"
+#include "jet/table/open_database.h"
+#include "jet/tools/template_builder.h"
 #include "jet/testing/power_loss_file_system.h"
 
 namespace jet {

@@ -9,10 +9,10 @@
 #include <map>
 
 #include "base/utf8.h"
-#include "jet/check.h"
-#include "jet/database.h"
-#include "jet/date_value.h"
-#include "jet/value_codec.h"
+#include "jet/tools/check.h"
+#include "jet/table/database.h"
+#include "jet/format/date_value.h"
+#include "jet/table/value_codec.h"
 #include "jet/testing/fixtures.h"
 
 namespace jet {

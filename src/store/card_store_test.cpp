@@ -10,11 +10,11 @@
 
 #include "cards/card_schema.h"
 #include "cards/content_scrambler.h"
-#include "jet/check.h"
-#include "jet/driver_connect.h"
-#include "jet/file.h"
-#include "jet/open_database.h"
-#include "jet/template_builder.h"
+#include "jet/tools/check.h"
+#include "jet/sql/driver_connect.h"
+#include "jet/storage/file.h"
+#include "jet/table/open_database.h"
+#include "jet/tools/template_builder.h"
 #include "jet/testing/damaged_files.h"
 #include "jet/testing/mem_database.h"
 

@@ -1,8 +1,8 @@
 #include "store/database_connection.h"
 
 #include "base/gbk.h"
-#include "jet/connection_text.h"
-#include "jet/driver_connect.h"
+#include "jet/sql/connection_text.h"
+#include "jet/sql/driver_connect.h"
 
 namespace store {
 namespace {

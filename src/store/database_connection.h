@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "base/status.h"
-#include "jet/statement_executor.h"
-#include "jet/table_access.h"
-#include "jet/transaction.h"
+#include "jet/sql/statement_executor.h"
+#include "jet/table/table_access.h"
+#include "jet/table/transaction.h"
 #include "store/result_set.h"
 
 namespace store {

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "base/check.h"
-#include "jet/compaction.h"
-#include "jet/connection_text.h"
-#include "jet/journal.h"
+#include "jet/tools/compaction.h"
+#include "jet/sql/connection_text.h"
+#include "jet/storage/journal.h"
 
 namespace store {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "jet/names.h"
+#include "jet/format/names.h"
 
 namespace store {
 

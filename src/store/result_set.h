@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "jet/statement_executor.h"
+#include "jet/sql/statement_executor.h"
 
 namespace store {
 

@@ -16,14 +16,14 @@
 #include "base/utf8.h"
 #include "cards/card_schema.h"
 #include "csv_dump.h"
-#include "jet/check.h"
-#include "jet/database.h"
-#include "jet/driver_connect.h"
-#include "jet/statement_executor.h"
-#include "jet/table.h"
-#include "jet/template_builder.h"
+#include "jet/tools/check.h"
+#include "jet/table/database.h"
+#include "jet/sql/driver_connect.h"
+#include "jet/sql/statement_executor.h"
+#include "jet/table/table.h"
+#include "jet/tools/template_builder.h"
 #include "jet/testing/fixtures.h"
-#include "jet/value_codec.h"
+#include "jet/table/value_codec.h"
 
 namespace {
 

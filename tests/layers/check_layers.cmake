@@ -1,7 +1,10 @@
 # Fails when a source file reaches a layer it must not:
 #   a file under src/ui includes a jet/ header (windows reach cards through the store);
 #   a file under src/net includes an app/ or ui/ header (net speaks HTTP, nothing more);
-#   a file under src/jet outside its tests names a card table (the engine takes schemas).
+#   a file under src/jet outside its tests names a card table (the engine takes schemas);
+#   a floor of the engine includes a floor above it (format < storage < table < sql < tools;
+#   tests may build their files with any floor);
+#   a file of the portable libraries switches on the platform (that lives in *_posix/_win files).
 # Usage: cmake -DROOT=<source folder> -P check_layers.cmake
 cmake_policy(VERSION 3.25)
 if(NOT ROOT)
@@ -36,6 +39,13 @@ set(include_of "^[ \t]*#[ \t]*include[ \t]*[<\"]")
 check(src/ui "${include_of}jet/" "a window reaches the engine")
 check(src/net "${include_of}(app|ui)/" "net reaches the application or the windows")
 check(src/jet "mb_data|mb_types" "the engine names a card table" "(_test\\.cpp$|/testing/)")
+check(src/jet/format "${include_of}jet/(storage|table|sql|tools)/" "the file format reaches a floor above it" "_test\\.cpp$")
+check(src/jet/storage "${include_of}jet/(table|sql|tools)/" "storage reaches a floor above it" "_test\\.cpp$")
+check(src/jet/table "${include_of}jet/(sql|tools)/" "tables reach a floor above them" "_test\\.cpp$")
+check(src/jet/sql "${include_of}jet/tools/" "the statement layer reaches the tools" "_test\\.cpp$")
+foreach(portable IN ITEMS src/base src/jet src/cards src/store src/lookup)
+  check(${portable} "^[ \t]*#[ \t]*if.*_WIN32" "platform switch outside a platform file" "_(posix|win)\\.cpp$")
+endforeach()
 
 if(count GREATER 0)
   message(FATAL_ERROR "${count} layer violation(s):${violations}")

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cards/card_schema.h"
-#include "jet/database.h"
-#include "jet/table.h"
-#include "jet/template_builder.h"
+#include "jet/table/database.h"
+#include "jet/table/table.h"
+#include "jet/tools/template_builder.h"
 #include "store/database_maintenance.h"
 #include "win32/files.h"
 #include "win32/unique_handle.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "base/utf8.h"
-#include "jet/date_value.h"
-#include "jet/value_codec.h"
+#include "jet/format/date_value.h"
+#include "jet/table/value_codec.h"
 
 namespace jetdb {
 namespace {

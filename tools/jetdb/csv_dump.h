@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "base/status.h"
-#include "jet/table_access.h"
+#include "jet/table/table_access.h"
 
 namespace jetdb {
 

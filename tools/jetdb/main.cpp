@@ -13,12 +13,12 @@
 #include "base/utf8.h"
 #include "cards/card_schema.h"
 #include "csv_dump.h"
-#include "jet/check.h"
-#include "jet/database.h"
-#include "jet/open_database.h"
-#include "jet/statement_executor.h"
-#include "jet/template_builder.h"
-#include "jet/value_codec.h"
+#include "jet/tools/check.h"
+#include "jet/table/database.h"
+#include "jet/table/open_database.h"
+#include "jet/sql/statement_executor.h"
+#include "jet/tools/template_builder.h"
+#include "jet/table/value_codec.h"
 #include "store/database_maintenance.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "cards/card_schema.h"
-#include "jet/file.h"
-#include "jet/template_builder.h"
+#include "jet/storage/file.h"
+#include "jet/tools/template_builder.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

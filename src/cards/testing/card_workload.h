@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/status.h"
-#include "jet/database.h"
-#include "jet/statement_executor.h"
+#include "jet/table/database.h"
+#include "jet/sql/statement_executor.h"
 
 namespace cards::testing {
 

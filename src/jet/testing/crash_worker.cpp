@@ -13,7 +13,7 @@
 #include <string>
 
 #include "cards/testing/card_workload.h"
-#include "jet/open_database.h"
+#include "jet/table/open_database.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "jet/database.h"
-#include "jet/file.h"
-#include "jet/layout.h"
-#include "jet/table.h"
+#include "jet/table/database.h"
+#include "jet/storage/file.h"
+#include "jet/format/layout.h"
+#include "jet/table/table.h"
 
 namespace jet::testing {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/status.h"
-#include "jet/bytes.h"
+#include "jet/format/bytes.h"
 
 namespace jet::testing {
 

@@ -2,7 +2,7 @@
 // every flush.
 #pragma once
 
-#include "jet/file.h"
+#include "jet/storage/file.h"
 
 namespace jet::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/status.h"
-#include "jet/database.h"
+#include "jet/table/database.h"
 
 namespace jet::testing {
 

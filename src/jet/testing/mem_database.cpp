@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "jet/names.h"
+#include "jet/format/names.h"
 
 namespace jet::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "jet/table_access.h"
-#include "jet/table_schema.h"
+#include "jet/table/table_access.h"
+#include "jet/table/table_schema.h"
 
 namespace jet::testing {
 

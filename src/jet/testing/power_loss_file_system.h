@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/file_system.h"
+#include "jet/storage/file_system.h"
 
 namespace jet::testing {
 

@@ -2,7 +2,7 @@
 
 #include "base/check.h"
 #include "cards/card_schema.h"
-#include "jet/driver_connect.h"
+#include "jet/sql/driver_connect.h"
 
 namespace store::testing {
 

@@ -1,0 +1,262 @@
+#include "jet/sql/statement_executor.h"
+
+#include <optional>
+
+#include "base/check.h"
+#include "base/codepage936.h"
+#include "jet/sql/collation.h"
+#include "jet/format/names.h"
+#include "jet/sql/sql_parser.h"
+
+namespace jet {
+namespace {
+
+bool IsTextType(ColumnType type) { return type == ColumnType::Text || type == ColumnType::Memo; }
+
+bool IsIntegerType(ColumnType type) {
+    return type == ColumnType::Boolean || type == ColumnType::Byte || type == ColumnType::Integer ||
+           type == ColumnType::Long;
+}
+
+bool IsFloatingType(ColumnType type) {
+    return type == ColumnType::Currency || type == ColumnType::Single || type == ColumnType::Double ||
+           type == ColumnType::DateTime;
+}
+
+struct IntegerRange {
+    std::int64_t low;
+    std::int64_t high;
+};
+
+IntegerRange RangeOf(ColumnType type) {
+    switch (type) {
+        case ColumnType::Byte: return {0, 255};
+        case ColumnType::Integer: return {INT16_MIN, INT16_MAX};
+        default: return {INT32_MIN, INT32_MAX};
+    }
+}
+
+base::Result<std::size_t> ColumnIndex(const TableAccess& table, std::string_view name) {
+    const auto& columns = table.columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (SameName(columns[i].name, name)) return i;
+    }
+    return base::Status::InvalidArgument("no column " + std::string(name));
+}
+
+enum class Use { Store, Compare };
+
+// The engine value of a parameter for `column`: to store in it, or to compare with it.
+base::Result<Value> ToValue(const ColumnInfo& column, const Parameter& parameter, Use use) {
+    if (std::holds_alternative<std::monostate>(parameter)) return Value{};
+    if (IsTextType(column.type)) {
+        const auto* text = std::get_if<std::string>(&parameter);
+        if (!text) return base::Status::InvalidArgument("column " + column.name + " takes text");
+        std::u16string unicode = base::cp936::ToUtf16(*text);
+        if (use == Use::Store && column.type == ColumnType::Text && column.max_length != 0 &&
+            unicode.size() > column.max_length) {
+            return base::Status::InvalidArgument("text of " + std::to_string(unicode.size()) +
+                                                 " characters is longer than column " + column.name + " allows (" +
+                                                 std::to_string(column.max_length) + ")");
+        }
+        return Value{std::move(unicode)};
+    }
+    const auto* number = std::get_if<std::int64_t>(&parameter);
+    if (!number) return base::Status::InvalidArgument("column " + column.name + " takes a number");
+    if (IsIntegerType(column.type)) {
+        if (column.type == ColumnType::Boolean) return Value{*number != 0};
+        const IntegerRange range = RangeOf(column.type);
+        if (use == Use::Store && (*number < range.low || *number > range.high)) {
+            return base::Status::InvalidArgument("number out of range for column " + column.name);
+        }
+        return Value{*number};
+    }
+    if (IsFloatingType(column.type)) return Value{static_cast<double>(*number)};
+    return base::Status::Unsupported("column " + column.name + " cannot be written or compared");
+}
+
+// A number as a double for comparison, or none for text, bytes and null.
+std::optional<double> AsNumber(const Value& value) {
+    if (const auto* b = std::get_if<bool>(&value)) return *b ? 1.0 : 0.0;
+    if (const auto* i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
+    if (const auto* d = std::get_if<double>(&value)) return *d;
+    return std::nullopt;
+}
+
+// Null never matches: a condition on null is unknown, as in SQL.
+bool Matches(const Value& stored, const Value& wanted, Comparison comparison) {
+    if (IsNull(stored) || IsNull(wanted)) return false;
+    const auto* stored_text = std::get_if<std::u16string>(&stored);
+    const auto* wanted_text = std::get_if<std::u16string>(&wanted);
+    if (stored_text && wanted_text) {
+        return comparison == Comparison::Like ? TextMatchesLike(*stored_text, *wanted_text)
+                                              : TextEqual(*stored_text, *wanted_text);
+    }
+    if (const auto* i = std::get_if<std::int64_t>(&stored); i && std::holds_alternative<std::int64_t>(wanted)) {
+        return *i == std::get<std::int64_t>(wanted);
+    }
+    const auto a = AsNumber(stored);
+    const auto b = AsNumber(wanted);
+    return a && b && *a == *b;
+}
+
+Cell ToCell(const Value& value) {
+    return std::visit(
+        [](const auto& v) -> Cell {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::u16string>) {
+                return base::cp936::FromUtf16(v);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return std::int64_t{v ? 1 : 0};
+            } else {
+                return v;
+            }
+        },
+        value);
+}
+
+// The row test of a statement's condition; none when every row counts.
+base::Result<std::optional<RowRequest::Test>> MakeTest(const TableAccess& table, const Statement& statement,
+                                                       const Parameter* parameter) {
+    if (!statement.condition) return std::optional<RowRequest::Test>();
+    const auto index = ColumnIndex(table, statement.condition->column);
+    if (!index.ok()) return index.status();
+    const ColumnInfo& column = table.columns()[index.value()];
+    const Comparison comparison = statement.condition->comparison;
+    if (comparison == Comparison::Like &&
+        (!IsTextType(column.type) || !std::holds_alternative<std::string>(*parameter))) {
+        return base::Status::InvalidArgument("LIKE compares a text column with a text pattern");
+    }
+    auto wanted = ToValue(column, *parameter, Use::Compare);
+    if (!wanted.ok()) return wanted.status();
+    return std::optional<RowRequest::Test>(RowRequest::Test{
+        index.value(), [wanted = std::move(wanted).value(), comparison](const Value& stored) {
+            return Matches(stored, wanted, comparison);
+        }});
+}
+
+// The values a write gives, one optional per table column.
+base::Result<std::vector<std::optional<Value>>> WrittenValues(const TableAccess& table, const Statement& statement,
+                                                              std::span<const Parameter> parameters) {
+    std::vector<std::optional<Value>> values(table.columns().size());
+    for (std::size_t i = 0; i < statement.columns.size(); ++i) {
+        const auto index = ColumnIndex(table, statement.columns[i]);
+        if (!index.ok()) return index.status();
+        const ColumnInfo& column = table.columns()[index.value()];
+        if (column.auto_number) return base::Status::InvalidArgument("column " + column.name + " is numbered by the database");
+        auto value = ToValue(column, parameters[i], Use::Store);
+        if (!value.ok()) return value.status();
+        values[index.value()] = std::move(value).value();
+    }
+    return values;
+}
+
+// The columns a SELECT reads, by index: all of them for *, else those named.
+base::Result<std::vector<std::size_t>> SelectedColumns(const TableAccess& table, const Statement& statement) {
+    if (statement.columns.empty()) return RowRequest::AllColumns(table.columns().size()).columns;
+    std::vector<std::size_t> selected;
+    for (const auto& name : statement.columns) {
+        const auto index = ColumnIndex(table, name);
+        if (!index.ok()) return index.status();
+        selected.push_back(index.value());
+    }
+    return selected;
+}
+
+base::Result<QueryResult> Select(TableAccess& table, const Statement& statement,
+                                 std::optional<RowRequest::Test> test) {
+    auto selected = SelectedColumns(table, statement);
+    if (!selected.ok()) return selected.status();
+    QueryResult result;
+    for (const std::size_t column : selected.value()) result.columns.push_back(table.columns()[column].name);
+    const RowRequest request{std::move(selected).value(), std::move(test)};
+    BASE_RETURN_IF_ERROR(table.scan(request, [&](RowId, const std::vector<Value>& row) {
+        BASE_CHECK(row.size() == request.columns.size());  // the engine gives one value per asked column
+        std::vector<Cell> cells;
+        cells.reserve(row.size());
+        for (const auto& value : row) cells.push_back(ToCell(value));
+        result.rows.push_back(std::move(cells));
+        return true;
+    }));
+    return result;
+}
+
+// Abandons the engine statement unless it was committed.
+class StatementScope {
+public:
+    explicit StatementScope(DatabaseAccess& database) : database_(database) {}
+    StatementScope(const StatementScope&) = delete;
+    StatementScope& operator=(const StatementScope&) = delete;
+    ~StatementScope() {
+        if (begun_ && !committed_) database_.abandonStatement();
+    }
+    base::Status begin() {
+        BASE_RETURN_IF_ERROR(database_.beginStatement());
+        begun_ = true;
+        return base::Status::Ok();
+    }
+    base::Status commit() {
+        BASE_RETURN_IF_ERROR(database_.commitStatement());
+        committed_ = true;
+        return base::Status::Ok();
+    }
+
+private:
+    DatabaseAccess& database_;
+    bool begun_ = false;
+    bool committed_ = false;
+};
+
+// Rows to change are collected first, so a change never meets its own rows again.
+base::Result<std::vector<RowId>> MatchingRows(TableAccess& table, std::optional<RowRequest::Test> test) {
+    std::vector<RowId> rows;
+    BASE_RETURN_IF_ERROR(table.scan(RowRequest{{}, std::move(test)}, [&](RowId id, const std::vector<Value>&) {
+        rows.push_back(id);
+        return true;
+    }));
+    return rows;
+}
+
+base::Status Write(DatabaseAccess& database, TableAccess& table, const Statement& statement,
+                   const std::vector<std::optional<Value>>& values, std::optional<RowRequest::Test> test) {
+    StatementScope scope(database);
+    BASE_RETURN_IF_ERROR(scope.begin());
+    if (statement.kind == StatementKind::Insert) {
+        BASE_RETURN_IF_ERROR(table.insert(values));
+    } else {
+        const auto rows = MatchingRows(table, std::move(test));
+        if (!rows.ok()) return rows.status();
+        for (const RowId row : rows.value()) {
+            BASE_RETURN_IF_ERROR(statement.kind == StatementKind::Update ? table.update(row, values) : table.remove(row));
+        }
+    }
+    return scope.commit();
+}
+
+}  // namespace
+
+base::Result<QueryResult> ExecuteStatement(DatabaseAccess& database, std::string_view text,
+                                           std::span<const Parameter> parameters) {
+    const auto statement = ParseStatement(text);
+    if (!statement.ok()) return statement.status();
+    if (parameters.size() != statement->parameterCount()) {
+        return base::Status::InvalidArgument("statement takes " + std::to_string(statement->parameterCount()) +
+                                             " parameters, " + std::to_string(parameters.size()) + " given");
+    }
+    const auto table = database.table(statement->table);
+    if (!table.ok()) return table.status();
+    TableAccess& target = *table.value();
+
+    // The condition's value is the last parameter.
+    const Parameter* condition_parameter = statement->condition ? &parameters.back() : nullptr;
+    auto test = MakeTest(target, statement.value(), condition_parameter);
+    if (!test.ok()) return test.status();
+    if (statement->kind == StatementKind::Select) return Select(target, statement.value(), std::move(test).value());
+
+    const auto values = WrittenValues(target, statement.value(), parameters);
+    if (!values.ok()) return values.status();
+    BASE_RETURN_IF_ERROR(Write(database, target, statement.value(), values.value(), std::move(test).value()));
+    return QueryResult{};
+}
+
+}  // namespace jet

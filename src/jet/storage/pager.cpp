@@ -1,0 +1,193 @@
+#include "jet/storage/pager.h"
+
+#include <array>
+#include <cstring>
+
+#include "jet/storage/database_lock.h"
+#include "jet/format/header.h"
+#include "jet/format/rc4.h"
+
+namespace jet {
+
+Pager::Pager(std::unique_ptr<File> file, std::uint32_t page_count, std::uint32_t encryption_key,
+             PagerOptions options)
+    : file_(std::move(file)),
+      journal_(std::move(options.journal)),
+      flush_(options.flush),
+      lock_patience_(options.lock_patience),
+      page_count_(page_count),
+      committed_page_count_(page_count),
+      key_(encryption_key) {}
+
+base::Result<std::unique_ptr<Pager>> Pager::Open(std::unique_ptr<File> file, PagerOptions options) {
+    auto size = file->size();
+    if (!size.ok()) return size.status();
+    if (size.value() < layout::kPageSize) return base::Status::Corrupt("file is shorter than one page");
+    if (size.value() / layout::kPageSize > layout::kMaxPages) return base::Status::Corrupt("file is larger than Jet allows");
+    Bytes page0(layout::kPageSize);
+    BASE_RETURN_IF_ERROR(file->read(0, page0));
+    auto header = DecodeHeader(page0);
+    if (!header.ok()) return header.status();
+    // A trailing partial page is ignored: it holds nothing a reader may use.
+    const auto pages = static_cast<std::uint32_t>(size.value() / layout::kPageSize);
+    return std::make_unique<Pager>(std::move(file), pages, header->database_key, std::move(options));
+}
+
+void Pager::crypt(std::uint32_t number, std::span<std::uint8_t> page) const {
+    if (key_ == 0 || number == 0) return;
+    const std::uint32_t k = key_ ^ number;
+    const std::array<std::uint8_t, 4> key = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
+                                             static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24)};
+    Rc4Apply(key, page);
+}
+
+base::Result<Pager::Page*> Pager::load(std::uint32_t number) {
+    if (auto it = dirty_.find(number); it != dirty_.end()) return it->second.get();
+    if (auto it = clean_.find(number); it != clean_.end()) return it->second.get();
+    if (number >= committed_page_count_) {
+        return base::Status::Corrupt("page " + std::to_string(number) + " is beyond the end of the file");
+    }
+    // Not zeroed first: the read fills all of it, and zeroing showed in scans of big files.
+    auto page = std::make_unique_for_overwrite<Page>();
+    BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{number} * layout::kPageSize, *page));
+    crypt(number, *page);
+    Page* raw = page.get();
+    clean_.emplace(number, std::move(page));
+    return raw;
+}
+
+base::Result<ByteView> Pager::page(std::uint32_t number) {
+    auto page = load(number);
+    if (!page.ok()) return page.status();
+    return ByteView(page.value()->data(), layout::kPageSize);
+}
+
+base::Status Pager::readInto(std::uint32_t number, std::span<std::uint8_t, layout::kPageSize> out) {
+    const Page* held = nullptr;
+    if (auto it = dirty_.find(number); it != dirty_.end()) {
+        held = it->second.get();
+    } else if (auto clean = clean_.find(number); clean != clean_.end()) {
+        held = clean->second.get();
+    }
+    if (held) {
+        std::memcpy(out.data(), held->data(), layout::kPageSize);
+        return base::Status::Ok();
+    }
+    if (number >= committed_page_count_) {
+        return base::Status::Corrupt("page " + std::to_string(number) + " is beyond the end of the file");
+    }
+    BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{number} * layout::kPageSize, out));
+    crypt(number, out);
+    return base::Status::Ok();
+}
+
+base::Result<std::span<std::uint8_t>> Pager::mutablePage(std::uint32_t number) {
+    BASE_CHECK(in_statement_);
+    if (auto it = dirty_.find(number); it != dirty_.end()) return std::span<std::uint8_t>(*it->second);
+    auto page = load(number);
+    if (!page.ok()) return page.status();
+    auto copy = std::make_unique<Page>(*page.value());
+    std::span<std::uint8_t> view(*copy);
+    dirty_.emplace(number, std::move(copy));
+    return view;
+}
+
+base::Result<std::uint32_t> Pager::appendPage() {
+    BASE_CHECK(in_statement_);
+    if (page_count_ >= layout::kMaxPages) return base::Status::IoError("database is full");
+    const std::uint32_t number = page_count_++;
+    dirty_.emplace(number, std::make_unique<Page>(Page{}));
+    return number;
+}
+
+base::Status Pager::begin() {
+    BASE_CHECK(!in_statement_);
+    if (broken_) return base::Status::IoError("a failed write could not be undone; reopen the database");
+    in_statement_ = true;
+    return base::Status::Ok();
+}
+
+base::Status Pager::writeJournal() {
+    JournalContents contents;
+    auto length = file_->size();
+    if (!length.ok()) return length.status();
+    contents.old_length = length.value();
+    for (const auto& [number, page] : dirty_) {
+        if (number >= committed_page_count_) break;  // appended: the old length undoes it
+        JournalPage& old = contents.pages.emplace_back();
+        old.number = number;
+        if (auto it = clean_.find(number); it != clean_.end()) {
+            old.bytes = *it->second;
+            crypt(number, old.bytes);
+        } else {
+            BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{number} * layout::kPageSize, old.bytes));
+        }
+    }
+    return journal_->write(contents);
+}
+
+base::Status Pager::writeDirtyPages() {
+    Page buffer;
+    for (auto& [number, page] : dirty_) {
+        buffer = *page;
+        crypt(number, buffer);
+        BASE_RETURN_IF_ERROR(file_->write(std::uint64_t{number} * layout::kPageSize, buffer));
+    }
+    return flush_ ? file_->flush() : base::Status::Ok();
+}
+
+// The order that makes a statement all or nothing: the journal is complete and
+// flushed before the first database byte changes, so a torn journal (its checksum
+// fails) only ever goes with an untouched database; the database is flushed before the
+// journal is invalidated, so a journal that is gone or torn while being zeroed only
+// ever goes with a complete statement. Readers are locked out throughout.
+base::Status Pager::commit() {
+    BASE_CHECK(in_statement_);
+    if (dirty_.empty()) {
+        abandon();
+        return base::Status::Ok();
+    }
+    if (journal_) {
+        base::Status locked = locks::Acquire(*file_, locks::kReaders, LockKind::Exclusive, lock_patience_);
+        if (locked.code() == base::StatusCode::Busy) {
+            locked = base::Status::Busy("another program is reading the database; try again");
+        }
+        if (locked.ok()) locked = writeJournal();
+        if (!locked.ok()) {
+            file_->unlock(locks::kReaders);
+            abandon();
+            return locked;
+        }
+    }
+    base::Status written = writeDirtyPages();
+    if (written.ok() && journal_) written = journal_->invalidate();
+    if (!written.ok()) {
+        // Pages already written may differ from the cache now; drop the cache.
+        clean_.clear();
+        if (journal_ && !journal_->rollBack(*file_).ok()) broken_ = true;
+        // A broken writer keeps readers out of the half-written file.
+        if (journal_ && !broken_) file_->unlock(locks::kReaders);
+        abandon();
+        return written;
+    }
+    if (journal_) file_->unlock(locks::kReaders);
+    for (auto& [number, page] : dirty_) {
+        if (auto it = clean_.find(number); it != clean_.end()) {
+            *it->second = *page;
+        } else {
+            clean_.emplace(number, std::move(page));
+        }
+    }
+    dirty_.clear();
+    committed_page_count_ = page_count_;
+    in_statement_ = false;
+    return base::Status::Ok();
+}
+
+void Pager::abandon() {
+    dirty_.clear();
+    page_count_ = committed_page_count_;
+    in_statement_ = false;
+}
+
+}  // namespace jet

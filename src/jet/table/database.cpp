@@ -1,0 +1,115 @@
+#include "jet/table/database.h"
+
+#include "base/utf8.h"
+#include "jet/format/layout.h"
+#include "jet/table/value_codec.h"
+
+namespace jet {
+namespace {
+
+namespace cat = layout::catalog;
+
+char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+template <typename T>
+std::optional<T> Field(const std::vector<ColumnInfo>& columns, const std::vector<Value>& values, std::string_view name) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].name == name) {
+            if (auto* v = std::get_if<T>(&values[i])) return *v;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::uint32_t CatalogEntry::tdef_page() const noexcept { return id & cat::kObjectIdMask; }
+
+bool CatalogEntry::isUserTable() const noexcept {
+    return (type & 0x7F) == cat::kTypeTable && (flags & cat::kFlagsSystem) == 0;
+}
+
+bool NameEquals(std::u16string_view stored, std::string_view name) {
+    const std::string utf8 = base::utf8::FromUtf16(stored);
+    if (utf8.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (FoldAscii(static_cast<unsigned char>(utf8[i])) != FoldAscii(static_cast<unsigned char>(name[i]))) return false;
+    }
+    return true;
+}
+
+Database::Database(std::unique_ptr<Pager> pager, DatabaseHeader header)
+    : pager_(std::move(pager)), header_(std::move(header)) {}
+
+base::Result<std::unique_ptr<Database>> Database::Open(std::unique_ptr<File> file, std::u16string_view password,
+                                                       PagerOptions options) {
+    auto pager = Pager::Open(std::move(file), std::move(options));
+    if (!pager.ok()) return pager.status();
+    auto page0 = pager.value()->page(0);
+    if (!page0.ok()) return page0.status();
+    auto header = DecodeHeader(page0.value());
+    if (!header.ok()) return header.status();
+    if (!PasswordMatches(header.value(), password)) return base::Status::PermissionDenied("wrong database password");
+    std::unique_ptr<Database> db(new Database(std::move(pager.value()), std::move(header.value())));
+    // The catalog must read, or the file does not count as a database.
+    auto catalog = db->catalog();
+    if (!catalog.ok()) return catalog.status();
+    return db;
+}
+
+base::Result<Table*> Database::tableAt(std::uint32_t tdef_page) {
+    if (auto it = tables_.find(tdef_page); it != tables_.end()) return it->second.get();
+    auto table = Table::Load(*pager_, header_.free_map, tdef_page);
+    if (!table.ok()) return table.status();
+    Table* raw = table.value().get();
+    tables_.emplace(tdef_page, std::move(table.value()));
+    return raw;
+}
+
+base::Result<std::vector<CatalogEntry>> Database::catalog() {
+    auto objects = tableAt(cat::kObjectsPage);
+    if (!objects.ok()) return objects.status();
+    const auto& columns = objects.value()->columns();
+    std::vector<CatalogEntry> entries;
+    base::Status scanned = objects.value()->scan([&](RowId, const std::vector<Value>& values) {
+        CatalogEntry e;
+        e.name = Field<std::u16string>(columns, values, "Name").value_or(u"");
+        e.id = static_cast<std::uint32_t>(Field<std::int64_t>(columns, values, "Id").value_or(0));
+        e.parent_id = static_cast<std::uint32_t>(Field<std::int64_t>(columns, values, "ParentId").value_or(0));
+        e.type = static_cast<std::int16_t>(Field<std::int64_t>(columns, values, "Type").value_or(0));
+        e.flags = static_cast<std::uint32_t>(Field<std::int64_t>(columns, values, "Flags").value_or(0));
+        entries.push_back(std::move(e));
+        return true;
+    });
+    if (!scanned.ok()) return scanned;
+    return entries;
+}
+
+base::Result<std::vector<CatalogEntry>> Database::userTables() {
+    auto all = catalog();
+    if (!all.ok()) return all.status();
+    std::vector<CatalogEntry> user;
+    for (auto& e : all.value()) {
+        if (e.isUserTable()) user.push_back(std::move(e));
+    }
+    return user;
+}
+
+base::Result<TableAccess*> Database::table(std::string_view name) {
+    auto user = userTables();
+    if (!user.ok()) return user.status();
+    for (const auto& e : user.value()) {
+        if (!NameEquals(e.name, name)) continue;
+        auto table = tableAt(e.tdef_page());
+        if (!table.ok()) return table.status();
+        return static_cast<TableAccess*>(table.value());
+    }
+    return base::Status::NotFound("no table named " + std::string(name));
+}
+
+base::Status Database::beginStatement() { return pager_->begin(); }
+base::Status Database::commitStatement() { return pager_->commit(); }
+void Database::abandonStatement() { pager_->abandon(); }
+
+}  // namespace jet

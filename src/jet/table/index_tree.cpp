@@ -1,0 +1,322 @@
+#include "jet/table/index_tree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "jet/format/layout.h"
+#include "jet/storage/page_allocator.h"
+#include "jet/storage/usage_map.h"
+
+namespace jet {
+namespace {
+
+namespace ix = layout::index;
+
+constexpr std::size_t kMaxDepth = 16;
+
+bool IsNode(std::uint8_t type) { return type == layout::kPageTypeIndexNode; }
+
+std::uint32_t ChildOf(const Bytes& entry) {
+    const std::size_t n = entry.size();
+    return (std::uint32_t{entry[n - 4]} << 24) | (entry[n - 3] << 16) | (entry[n - 2] << 8) | entry[n - 1];
+}
+
+// The part of an entry that orders it: key and row id, without a node's child.
+ByteView SortPart(const Bytes& entry, bool node) {
+    return ByteView(entry.data(), node ? entry.size() - ix::kChildPageSize : entry.size());
+}
+
+bool Less(ByteView a, ByteView b) {
+    return std::lexicographical_compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+}
+bool Equal(ByteView a, ByteView b) {
+    return a.size() == b.size() && std::equal(a.data(), a.data() + a.size(), b.data());
+}
+
+Bytes NodeEntry(ByteView sort_part, std::uint32_t child) {
+    Bytes e = sort_part.copy();
+    for (int i = 3; i >= 0; --i) e.push_back(static_cast<std::uint8_t>(child >> (8 * i)));
+    return e;
+}
+
+std::size_t EntryBytes(const std::vector<Bytes>& entries) {
+    std::size_t total = 0;
+    for (const auto& e : entries) total += e.size();
+    return total;
+}
+
+base::Result<IndexPage> LoadIndexPage(Pager& pager, std::uint32_t number) {
+    auto view = pager.page(number);
+    if (!view.ok()) return view.status();
+    return DecodeIndexPage(view.value());
+}
+
+// Pages Access wrote with prefix compression may hold more entries than fit once
+// written out whole, as this engine writes them; such a change is refused.
+base::Status TooFullUncompressed() {
+    return base::Status::Unsupported("index page holds more than fits without prefix compression");
+}
+
+base::Status StoreIndexPage(Pager& pager, std::uint32_t number, const IndexPage& page) {
+    if (EntryBytes(page.entries) > ix::kEntryArea) return TooFullUncompressed();
+    auto target = pager.mutablePage(number);
+    if (!target.ok()) return target.status();
+    BASE_CHECK(EncodeIndexPage(page, target.value()));
+    return base::Status::Ok();
+}
+
+base::Status SetLink(Pager& pager, std::uint32_t page, std::size_t offset, std::uint32_t value) {
+    if (page == 0) return base::Status::Ok();
+    auto target = pager.mutablePage(page);
+    if (!target.ok()) return target.status();
+    PutU32(target.value(), offset, value);
+    return base::Status::Ok();
+}
+
+base::Result<std::uint32_t> NewIndexPage(const IndexWriteContext& ctx) {
+    auto page = AllocatePage(ctx.pager, ctx.global_free_map);
+    if (!page.ok()) return page.status();
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(ctx.pager, ctx.global_free_map, ctx.def.real_indexes[ctx.real_index].usage_map, page.value(), true));
+    return page.value();
+}
+
+// Descends to the leaf where `target` belongs; `path` gets the pages from root to leaf.
+base::Status Descend(Pager& pager, std::uint32_t root, ByteView target, std::vector<std::uint32_t>& path,
+                     std::vector<IndexPage>& pages) {
+    std::uint32_t current = root;
+    std::set<std::uint32_t> visited;
+    while (true) {
+        if (!visited.insert(current).second || path.size() > kMaxDepth) return base::Status::Corrupt("index tree loops");
+        auto page = LoadIndexPage(pager, current);
+        if (!page.ok()) return page.status();
+        path.push_back(current);
+        // Moved, not copied: a page holds hundreds of entries, one allocation each.
+        pages.push_back(std::move(page.value()));
+        const IndexPage& decoded = pages.back();
+        if (!IsNode(decoded.type)) return base::Status::Ok();
+        std::uint32_t child = decoded.tail;
+        for (const auto& e : decoded.entries) {
+            if (!Less(SortPart(e, true), target)) {
+                child = ChildOf(e);
+                break;
+            }
+        }
+        if (child == 0) return base::Status::Corrupt("index node without a child for a key");
+        current = child;
+    }
+}
+
+// Inserts `entry` into page path[depth] (already decoded in pages[depth]), splitting
+// upwards as needed.
+base::Status InsertAt(const IndexWriteContext& ctx, std::vector<std::uint32_t>& path, std::vector<IndexPage>& pages,
+                      std::size_t depth, Bytes entry) {
+    IndexPage& page = pages[depth];
+    const bool node = IsNode(page.type);
+    auto pos = std::lower_bound(page.entries.begin(), page.entries.end(), entry, [&](const Bytes& a, const Bytes& b) {
+        return Less(SortPart(a, node), SortPart(b, node));
+    });
+    const auto inserted_at = static_cast<std::size_t>(pos - page.entries.begin());
+    page.entries.insert(pos, std::move(entry));
+    if (EntryBytes(page.entries) <= ix::kEntryArea) return StoreIndexPage(ctx.pager, path[depth], page);
+
+    // Split: the lower part moves to a new page to the left; the page keeps the rest.
+    const std::size_t count = page.entries.size();
+    std::size_t keep_from = count / 2;
+    if (!node && inserted_at == count - 1) keep_from = count - 1;  // appending: leave the full page full
+    const auto fits = [&](std::size_t from) {
+        std::size_t upper = 0;
+        for (std::size_t i = from; i < count; ++i) upper += page.entries[i].size();
+        return from > 0 && from < count && upper <= ix::kEntryArea && EntryBytes(page.entries) - upper <= ix::kEntryArea;
+    };
+    if (!fits(keep_from)) {
+        // Only pages that were prefix-compressed get here: split where both halves fit.
+        keep_from = 1;
+        while (keep_from < count && !fits(keep_from)) ++keep_from;
+        if (keep_from == count) return TooFullUncompressed();
+    }
+    auto new_page = NewIndexPage(ctx);
+    if (!new_page.ok()) return new_page.status();
+    IndexPage lower;
+    lower.type = page.type;
+    lower.owner = page.owner;
+    lower.level = page.level;
+    lower.prev = page.prev;
+    lower.next = path[depth];
+    Bytes separator;
+    if (node) {
+        // The last moved entry's child becomes the lower node's tail; its copy of the
+        // greatest entry goes up as the separator.
+        lower.entries.assign(page.entries.begin(), page.entries.begin() + static_cast<std::ptrdiff_t>(keep_from));
+        const Bytes last = lower.entries.back();
+        lower.entries.pop_back();
+        lower.tail = ChildOf(last);
+        separator = NodeEntry(SortPart(last, true), new_page.value());
+    } else {
+        lower.entries.assign(page.entries.begin(), page.entries.begin() + static_cast<std::ptrdiff_t>(keep_from));
+        separator = NodeEntry(ByteView(lower.entries.back()), new_page.value());
+    }
+    page.entries.erase(page.entries.begin(), page.entries.begin() + static_cast<std::ptrdiff_t>(keep_from));
+    BASE_RETURN_IF_ERROR(SetLink(ctx.pager, page.prev, ix::kNextPage, new_page.value()));
+    page.prev = new_page.value();
+    BASE_RETURN_IF_ERROR(StoreIndexPage(ctx.pager, new_page.value(), lower));
+    BASE_RETURN_IF_ERROR(StoreIndexPage(ctx.pager, path[depth], page));
+
+    if (depth > 0) return InsertAt(ctx, path, pages, depth - 1, std::move(separator));
+
+    // The root split: a new root above both.
+    auto root = NewIndexPage(ctx);
+    if (!root.ok()) return root.status();
+    IndexPage top;
+    top.type = layout::kPageTypeIndexNode;
+    top.owner = page.owner;
+    top.level = static_cast<std::uint8_t>(page.level + 1);
+    top.tail = path[0];
+    top.entries.push_back(std::move(separator));
+    BASE_RETURN_IF_ERROR(StoreIndexPage(ctx.pager, root.value(), top));
+    Bytes pointer(4);
+    PutU32(pointer, 0, root.value());
+    return PatchTableDef(ctx.pager, ctx.table_page,
+                         RealIndexBlockOffset(ctx.def, ctx.real_index) + layout::tdef::kRealIndexRoot, pointer);
+}
+
+}  // namespace
+
+base::Result<IndexPage> DecodeIndexPage(ByteView page) {
+    if (page.size() != layout::kPageSize) return base::Status::Corrupt("index page of wrong size");
+    IndexPage out;
+    out.type = page.u8(layout::kPageTypeOffset);
+    if (out.type != layout::kPageTypeIndexLeaf && out.type != layout::kPageTypeIndexNode) {
+        return base::Status::Corrupt("not an index page");
+    }
+    out.owner = page.u32(ix::kOwner);
+    out.prev = page.u32(ix::kPrevPage);
+    out.next = page.u32(ix::kNextPage);
+    out.tail = page.u32(ix::kTailPage);
+    out.level = page.u8(ix::kLevel);
+    const std::size_t prefix = page.u16(ix::kPrefixLength);
+    const std::size_t minimum = ix::kRowIdSize + (IsNode(out.type) ? ix::kChildPageSize : 0);
+    std::size_t start = 0;
+    Bytes first;
+    for (std::size_t bit = 1; bit <= ix::kEntryArea; ++bit) {
+        if (((page.u8(ix::kEntryBitmap + bit / 8) >> (bit % 8)) & 1) == 0) continue;
+        if (bit <= start) return base::Status::Corrupt("index entry of no length");
+        Bytes entry;
+        if (!out.entries.empty()) {
+            if (prefix > first.size()) return base::Status::Corrupt("index prefix longer than its first entry");
+            entry.assign(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(prefix));
+        }
+        AppendBytes(entry, page.sub(ix::kEntries + start, bit - start));
+        if (entry.size() < minimum) return base::Status::Corrupt("index entry too short");
+        if (out.entries.empty()) first = entry;
+        out.entries.push_back(std::move(entry));
+        start = bit;
+    }
+    return out;
+}
+
+bool EncodeIndexPage(const IndexPage& index, std::span<std::uint8_t> page) {
+    if (EntryBytes(index.entries) > ix::kEntryArea) return false;
+    std::memset(page.data(), 0, page.size());
+    page[layout::kPageTypeOffset] = index.type;
+    page[layout::kPageMarkerOffset] = layout::kPageMarker;
+    PutU32(page, ix::kOwner, index.owner);
+    PutU32(page, ix::kPrevPage, index.prev);
+    PutU32(page, ix::kNextPage, index.next);
+    PutU32(page, ix::kTailPage, index.tail);
+    page[ix::kLevel] = index.level;
+    std::size_t at = 0;
+    for (const auto& e : index.entries) {
+        std::memcpy(page.data() + ix::kEntries + at, e.data(), e.size());
+        at += e.size();
+        page[ix::kEntryBitmap + at / 8] |= static_cast<std::uint8_t>(1u << (at % 8));
+    }
+    PutU16(page, ix::kFreeSpace, static_cast<std::uint16_t>(ix::kEntryArea - at));
+    return true;
+}
+
+Bytes MakeLeafEntry(ByteView key, RowId row) {
+    Bytes e = key.copy();
+    e.push_back(static_cast<std::uint8_t>(row.page >> 16));
+    e.push_back(static_cast<std::uint8_t>(row.page >> 8));
+    e.push_back(static_cast<std::uint8_t>(row.page));
+    e.push_back(row.row);
+    return e;
+}
+
+base::Result<std::vector<Bytes>> ReadLeafEntries(Pager& pager, std::uint32_t root) {
+    std::uint32_t current = root;
+    std::set<std::uint32_t> visited;
+    // Down the left edge.
+    while (true) {
+        if (!visited.insert(current).second || visited.size() > kMaxDepth) return base::Status::Corrupt("index tree loops");
+        auto page = LoadIndexPage(pager, current);
+        if (!page.ok()) return page.status();
+        if (!IsNode(page->type)) break;
+        current = page->entries.empty() ? page->tail : ChildOf(page->entries.front());
+        if (current == 0) return base::Status::Corrupt("index node without children");
+    }
+    std::vector<Bytes> entries;
+    visited.clear();
+    while (current != 0) {
+        if (!visited.insert(current).second || visited.size() > pager.pageCount()) {
+            return base::Status::Corrupt("index leaf chain loops");
+        }
+        auto page = LoadIndexPage(pager, current);
+        if (!page.ok()) return page.status();
+        if (IsNode(page->type)) return base::Status::Corrupt("index leaf chain reaches a node");
+        for (auto& e : page->entries) entries.push_back(std::move(e));
+        current = page->next;
+    }
+    return entries;
+}
+
+base::Result<bool> IndexInsert(const IndexWriteContext& ctx, ByteView key, RowId row) {
+    const Bytes entry = MakeLeafEntry(key, row);
+    std::vector<std::uint32_t> path;
+    std::vector<IndexPage> pages;
+    BASE_RETURN_IF_ERROR(Descend(ctx.pager, ctx.def.real_indexes[ctx.real_index].root_page, entry, path, pages));
+    const IndexPage& leaf = pages.back();
+    bool is_new = true;
+    for (const auto& e : leaf.entries) {
+        if (Equal(SortPart(e, false), entry)) return base::Status::Corrupt("index already holds this row");
+        if (e.size() == entry.size() && std::equal(e.begin(), e.end() - ix::kRowIdSize, entry.begin())) is_new = false;
+    }
+    BASE_RETURN_IF_ERROR(InsertAt(ctx, path, pages, path.size() - 1, entry));
+    return is_new;
+}
+
+base::Result<bool> IndexHasKey(Pager& pager, std::uint32_t root, ByteView key) {
+    // The smallest entry with this key sorts at or after key + row id 0.
+    const Bytes target = MakeLeafEntry(key, RowId{0, 0});
+    std::vector<std::uint32_t> path;
+    std::vector<IndexPage> pages;
+    BASE_RETURN_IF_ERROR(Descend(pager, root, target, path, pages));
+    IndexPage leaf = std::move(pages.back());
+    std::set<std::uint32_t> visited{path.back()};
+    while (true) {
+        for (const auto& e : leaf.entries) {
+            if (Less(ByteView(e), ByteView(target))) continue;
+            return e.size() == target.size() && std::equal(e.begin(), e.end() - ix::kRowIdSize, target.begin());
+        }
+        // Past this leaf's last entry: the next leaf holds the next greater entries.
+        if (leaf.next == 0 || !visited.insert(leaf.next).second || visited.size() > pager.pageCount()) return false;
+        auto next = LoadIndexPage(pager, leaf.next);
+        if (!next.ok()) return next.status();
+        leaf = std::move(next.value());
+    }
+}
+
+base::Status IndexRemove(const IndexWriteContext& ctx, ByteView key, RowId row) {
+    const Bytes entry = MakeLeafEntry(key, row);
+    std::vector<std::uint32_t> path;
+    std::vector<IndexPage> pages;
+    BASE_RETURN_IF_ERROR(Descend(ctx.pager, ctx.def.real_indexes[ctx.real_index].root_page, entry, path, pages));
+    IndexPage& leaf = pages.back();
+    auto it = std::find_if(leaf.entries.begin(), leaf.entries.end(), [&](const Bytes& e) { return Equal(e, entry); });
+    if (it == leaf.entries.end()) return base::Status::Corrupt("index lacks the entry of a row");
+    leaf.entries.erase(it);
+    return StoreIndexPage(ctx.pager, path.back(), leaf);
+}
+
+}  // namespace jet

@@ -1,0 +1,162 @@
+#include "jet/table/long_value.h"
+
+#include <array>
+#include <memory>
+#include <set>
+
+#include "jet/format/data_page.h"
+#include "jet/format/layout.h"
+#include "jet/storage/page_allocator.h"
+#include "jet/storage/usage_map.h"
+
+namespace jet {
+namespace {
+
+namespace lv = layout::long_value;
+
+Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t pointer) {
+    Bytes d(lv::kDescriptorSize, 0);
+    PutU24(d, lv::kLength, static_cast<std::uint32_t>(length));
+    d[lv::kKind] = kind;
+    PutU32(d, lv::kPointer, pointer);
+    return d;
+}
+
+// Appends one LVAL row on a page of the column with room, or on a new page.
+base::Result<std::uint32_t> AppendLongValueRow(Pager& pager, std::uint32_t global_free_map, const LongValueMaps& maps,
+                                               ByteView row) {
+    auto candidates = ReadUsageMap(pager, maps.free_map);
+    if (!candidates.ok()) return candidates.status();
+    for (std::uint32_t page : candidates.value()) {
+        auto view = pager.page(page);
+        if (!view.ok()) return view.status();
+        if (view->u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(view.value()) != layout::data::kLongValueOwner) {
+            continue;
+        }
+        if (DataPageFreeSpace(view.value()) >= row.size() + layout::data::kSlotSize &&
+            view->u16(layout::data::kRowCount) < layout::data::kMaxRows) {
+            auto target = pager.mutablePage(page);
+            if (!target.ok()) return target.status();
+            auto added = AppendRow(target.value(), row);
+            BASE_CHECK(added.has_value());
+            return MakePageRow(page, *added);
+        }
+        // Too full for this value; later values go elsewhere too, as Jet does.
+        BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.free_map, page, false));
+    }
+    auto page = AllocatePage(pager, global_free_map);
+    if (!page.ok()) return page.status();
+    auto target = pager.mutablePage(page.value());
+    if (!target.ok()) return target.status();
+    InitDataPage(target.value(), layout::data::kLongValueOwner);
+    auto added = AppendRow(target.value(), row);
+    BASE_CHECK(added.has_value());
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.owned_map, page.value(), true));
+    const bool room_left = DataPageFreeSpace(ByteView(target.value())) > lv::kMaxInline;
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.free_map, page.value(), room_left));
+    return MakePageRow(page.value(), *added);
+}
+
+}  // namespace
+
+base::Result<Bytes> ReadLongValue(ByteView field, const LongValueRowFetcher& fetch) {
+    if (!field.fits(0, lv::kDescriptorSize)) return base::Status::Corrupt("long value descriptor cut short");
+    const std::size_t length = field.u24(lv::kLength);
+    const std::uint8_t kind = field.u8(lv::kKind);
+    const std::uint32_t pointer = field.u32(lv::kPointer);
+    if (kind == lv::kKindInline) {
+        if (!field.fits(lv::kDescriptorSize, length)) return base::Status::Corrupt("inline long value cut short");
+        return field.sub(lv::kDescriptorSize, length).copy();
+    }
+    if (kind == lv::kKindSingle) {
+        auto row = fetch(pointer);
+        if (!row.ok()) return row.status();
+        if (row->size() < length) return base::Status::Corrupt("long value row shorter than its value");
+        return row->sub(0, length).copy();
+    }
+    if (kind != lv::kKindChain) return base::Status::Corrupt("unknown long value kind");
+    Bytes data;
+    data.reserve(length);
+    std::set<std::uint32_t> visited;
+    std::uint32_t next = pointer;
+    while (data.size() < length) {
+        if (next == 0) return base::Status::Corrupt("long value chain ends early");
+        if (!visited.insert(next).second) return base::Status::Corrupt("long value chain loops");
+        auto row = fetch(next);
+        if (!row.ok()) return row.status();
+        if (row->size() < layout::data::kPointerSize) return base::Status::Corrupt("long value chunk too short");
+        next = row->u32(0);
+        const std::size_t take = std::min(row->size() - layout::data::kPointerSize, length - data.size());
+        AppendBytes(data, row->sub(layout::data::kPointerSize, take));
+    }
+    return data;
+}
+
+namespace {
+
+base::Result<ByteView> LongValueRow(ByteView page, std::uint32_t page_row) {
+    if (page.u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(page) != layout::data::kLongValueOwner) {
+        return base::Status::Corrupt("long value points to page " + std::to_string(PageOf(page_row)) + ", not an LVAL page");
+    }
+    auto slot = ReadSlot(page, RowOf(page_row));
+    if (!slot.ok()) return slot.status();
+    return page.sub(slot->start, slot->length());
+}
+
+}  // namespace
+
+LongValueRowFetcher PagerLongValueFetcher(Pager& pager) {
+    return [&pager](std::uint32_t page_row) -> base::Result<ByteView> {
+        auto page = pager.page(PageOf(page_row));
+        if (!page.ok()) return page.status();
+        return LongValueRow(page.value(), page_row);
+    };
+}
+
+LongValueRowFetcher BufferedLongValueFetcher(Pager& pager) {
+    struct Buffer {
+        std::array<std::uint8_t, layout::kPageSize> bytes;
+        std::uint32_t page = 0;  // page 0 never holds long values
+    };
+    auto buffer = std::make_shared<Buffer>();
+    return [&pager, buffer](std::uint32_t page_row) -> base::Result<ByteView> {
+        if (PageOf(page_row) == 0) return base::Status::Corrupt("long value points to page 0");
+        if (buffer->page != PageOf(page_row)) {
+            buffer->page = 0;
+            BASE_RETURN_IF_ERROR(pager.readInto(PageOf(page_row), buffer->bytes));
+            buffer->page = PageOf(page_row);
+        }
+        return LongValueRow(ByteView(buffer->bytes.data(), buffer->bytes.size()), page_row);
+    };
+}
+
+base::Result<Bytes> WriteLongValue(Pager& pager, std::uint32_t global_free_map, const LongValueMaps* maps, ByteView data) {
+    if (data.size() > lv::kMaxLength) return base::Status::InvalidArgument("long value too long");
+    if (data.size() <= lv::kMaxInline) {
+        Bytes field = Descriptor(data.size(), lv::kKindInline, 0);
+        AppendBytes(field, data);
+        return field;
+    }
+    if (maps == nullptr) return base::Status::Unsupported("long value column has no usage maps");
+    if (data.size() <= lv::kMaxSingle) {
+        auto at = AppendLongValueRow(pager, global_free_map, *maps, data);
+        if (!at.ok()) return at.status();
+        return Descriptor(data.size(), lv::kKindSingle, at.value());
+    }
+    // Chunks are written last to first so each knows where the next one lives.
+    std::uint32_t next = 0;
+    const std::size_t chunks = (data.size() + lv::kChainChunk - 1) / lv::kChainChunk;
+    for (std::size_t i = chunks; i-- > 0;) {
+        const std::size_t start = i * lv::kChainChunk;
+        const std::size_t size = std::min(lv::kChainChunk, data.size() - start);
+        Bytes row;
+        AppendU32(row, next);
+        AppendBytes(row, data.sub(start, size));
+        auto at = AppendLongValueRow(pager, global_free_map, *maps, row);
+        if (!at.ok()) return at.status();
+        next = at.value();
+    }
+    return Descriptor(data.size(), lv::kKindChain, next);
+}
+
+}  // namespace jet

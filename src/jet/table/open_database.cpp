@@ -1,0 +1,105 @@
+#include "jet/table/open_database.h"
+
+#include "base/codepage936.h"
+#include "jet/storage/database_lock.h"
+#include "jet/storage/journal.h"
+
+namespace jet {
+namespace {
+
+// A reader that finds a journal has it rolled back and looks again; a writer dying
+// again and again in between is not worth waiting for.
+constexpr int kRecoveryAttempts = 3;
+
+base::Status TakeWriterLock(File& file, const std::string& path) {
+    base::Status locked = file.tryLock(locks::kWriter, LockKind::Exclusive);
+    if (locked.code() == base::StatusCode::Busy) {
+        return base::Status::Busy(path + " is open for writing in another program");
+    }
+    return locked;
+}
+
+// Holding the writer's lock: waits for readers to leave, then rolls back.
+base::Status Recover(FileSystem& files, const std::string& path, File& file, std::chrono::milliseconds patience) {
+    BASE_RETURN_IF_ERROR(locks::Acquire(file, locks::kReaders, LockKind::Exclusive, patience));
+    base::Status recovered = RecoverDatabase(files, JournalPath(path), file);
+    file.unlock(locks::kReaders);
+    return recovered;
+}
+
+base::Result<std::unique_ptr<Database>> OpenWriter(FileSystem& files, const std::string& path,
+                                                   std::u16string_view password, const OpenOptions& open) {
+    auto file = files.open(path, OpenMode::ReadWrite);
+    if (!file.ok()) return file.status();
+    BASE_RETURN_IF_ERROR(TakeWriterLock(*file.value(), path));
+    if (files.exists(JournalPath(path))) {
+        BASE_RETURN_IF_ERROR(Recover(files, path, *file.value(), open.lock_patience));
+    }
+    PagerOptions options;
+    options.lock_patience = open.lock_patience;
+    if (open.durable) {
+        options.journal = std::make_unique<Journal>(files, JournalPath(path));
+    } else {
+        options.flush = false;
+    }
+    return Database::Open(std::move(file).value(), password, std::move(options));
+}
+
+base::Result<std::unique_ptr<Database>> OpenReader(FileSystem& files, const std::string& path,
+                                                   std::u16string_view password, std::chrono::milliseconds patience) {
+    for (int attempt = 0;; ++attempt) {
+        auto file = files.open(path, OpenMode::ReadOnly);
+        if (!file.ok()) return file.status();
+        base::Status locked = locks::Acquire(*file.value(), locks::kReaders, LockKind::Shared, patience);
+        if (locked.code() == base::StatusCode::Busy) return base::Status::Busy(path + " is being written; try again");
+        BASE_RETURN_IF_ERROR(locked);
+        auto waiting = HasValidJournal(files, JournalPath(path));
+        if (!waiting.ok()) return waiting.status();
+        if (!waiting.value()) return Database::Open(std::move(file).value(), password);
+        if (attempt == kRecoveryAttempts) return base::Status::Busy(path + " keeps needing recovery");
+        file.value().reset();  // lets go of the readers' lock
+        auto writer = files.open(path, OpenMode::ReadWrite);
+        if (!writer.ok()) {
+            return base::Status::IoError(path + " was cut off while being written and cannot be repaired here: " +
+                                         writer.status().message());
+        }
+        BASE_RETURN_IF_ERROR(TakeWriterLock(*writer.value(), path));
+        BASE_RETURN_IF_ERROR(Recover(files, path, *writer.value(), patience));
+    }
+}
+
+}  // namespace
+
+base::Result<std::unique_ptr<Database>> OpenDatabase(FileSystem& files, const std::string& path,
+                                                     std::u16string_view password, const OpenOptions& options) {
+    if (options.access == Access::ReadOnly) return OpenReader(files, path, password, options.lock_patience);
+    return OpenWriter(files, path, password, options);
+}
+
+base::Status WriteNewDatabase(FileSystem& files, const std::string& path, ByteView contents) {
+    // Not CreateOrTruncate on an existing file: that would cut it short before its
+    // writer's lock is checked.
+    auto file = files.open(path, files.exists(path) ? OpenMode::ReadWrite : OpenMode::CreateOrTruncate);
+    if (!file.ok()) return file.status();
+    BASE_RETURN_IF_ERROR(TakeWriterLock(*file.value(), path));
+    BASE_RETURN_IF_ERROR(locks::Acquire(*file.value(), locks::kReaders, LockKind::Exclusive, locks::kPatience));
+    BASE_RETURN_IF_ERROR(DiscardJournal(files, JournalPath(path)));
+    BASE_RETURN_IF_ERROR(file.value()->truncate(0));
+    BASE_RETURN_IF_ERROR(file.value()->write(0, std::span<const std::uint8_t>(contents.data(), contents.size())));
+    BASE_RETURN_IF_ERROR(file.value()->flush());
+    return files.syncFolderOf(path);
+}
+
+base::Result<std::unique_ptr<DatabaseAccess>> OpenDatabaseFile(const std::string& path, const std::string& password,
+                                                               Access access) {
+    const std::u16string unicode_password = base::cp936::ToUtf16(password);
+    auto db = OpenDatabase(DiskFileSystem(), path, unicode_password, {.access = access});
+    // A file we may not change still reads; writes then fail when they commit.
+    if (access == Access::ReadWrite && !db.ok() && db.status().code() == base::StatusCode::IoError) {
+        db = OpenDatabase(DiskFileSystem(), path, unicode_password, {.access = Access::ReadOnly});
+    }
+    if (!db.ok()) return db.status();
+    return std::unique_ptr<DatabaseAccess>(std::move(db.value()));
+}
+
+}  // namespace jet

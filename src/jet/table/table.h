@@ -1,0 +1,58 @@
+// One table of an open database: reads its rows and changes them, keeping the
+// table's usage maps, row count, AutoNumber counter and indexes in step. The
+// definition is re-read at the start of every call, so an abandoned statement never
+// leaves stale counters behind.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "jet/table/long_value.h"
+#include "jet/storage/pager.h"
+#include "jet/table/row.h"
+#include "jet/table/table_access.h"
+#include "jet/table/table_def.h"
+
+namespace jet {
+
+class Table final : public TableAccess {
+public:
+    Table(Pager& pager, std::uint32_t global_free_map, std::uint32_t tdef_page, std::vector<ColumnInfo> columns);
+
+    [[nodiscard]] static base::Result<std::unique_ptr<Table>> Load(Pager& pager, std::uint32_t global_free_map,
+                                                                   std::uint32_t tdef_page);
+
+    std::uint32_t page() const noexcept { return page_; }
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    [[nodiscard]] base::Result<TableDef> definition() { return LoadTableDef(pager_, page_); }
+
+    using TableAccess::scan;
+    base::Status scan(const RowRequest& request, const RowVisitor& visit) override;
+    base::Status insert(const std::vector<std::optional<Value>>& values) override;
+    base::Status update(RowId row, const std::vector<std::optional<Value>>& values) override;
+    base::Status remove(RowId row) override;
+
+    // Inserts and reports where the row went.
+    [[nodiscard]] base::Result<RowId> insertRow(const std::vector<std::optional<Value>>& values);
+
+private:
+    struct Located {
+        RowId home;         // the row id: the original slot
+        RowId data;         // where the bytes are (differs for moved rows)
+        bool moved = false;
+        ByteView bytes;
+    };
+    base::Result<Located> locate(const TableDef& def, RowId row);
+    base::Result<RowId> placeRow(const TableDef& def, ByteView row, std::uint16_t flags);
+    base::Result<std::vector<Value>> decode(const TableDef& def, ByteView row);
+    base::Status checkUnique(const RealIndexDef& index, ByteView key);
+    base::Result<FieldBytes> storeField(const TableDef& def, const ColumnDef& column, const Value& value);
+    base::Status setCounter(std::size_t offset, std::uint32_t value);
+
+    Pager& pager_;
+    std::uint32_t global_free_map_;
+    std::uint32_t page_;
+    std::vector<ColumnInfo> columns_;
+};
+
+}  // namespace jet
