@@ -67,26 +67,25 @@ Sample MakeSample() {
 // Everything a program does with a file: read every table, check, compact, then
 // insert, update and delete in each card table. Returns the first failure, if any.
 base::Status UseEverything(Bytes bytes) {
-    auto db = Database::Open(std::make_unique<MemFile>(std::move(bytes)), u"");
-    if (!db.ok()) return db.status();
+    BASE_ASSIGN_OR_RETURN(auto db, Database::Open(std::make_unique<MemFile>(std::move(bytes)), u""));
     base::Status first;
     auto note = [&](const base::Status& s) {
         if (first.ok() && !s.ok()) first = s;
     };
-    auto catalog = db.value()->catalog();
+    auto catalog = db->catalog();
     note(catalog.status());
     if (catalog.ok()) {
         for (const auto& entry : catalog.value()) {
             if ((entry.type & 0x7F) != layout::catalog::kTypeTable) continue;
-            auto table = db.value()->tableAt(entry.tdef_page());
+            auto table = db->tableAt(entry.tdef_page());
             note(table.status());
             if (table.ok()) note(table.value()->scan([](RowId, const std::vector<Value>&) { return true; }));
         }
     }
-    (void)CheckDatabase(*db.value());
-    note(CompactInto(*db.value(), u"").status());
+    (void)CheckDatabase(*db);
+    note(CompactInto(*db, u"").status());
     for (const char* name : {"mb_data", "mb_types"}) {
-        auto table = db.value()->table(name);
+        auto table = db->table(name);
         note(table.status());
         if (!table.ok()) continue;
         std::optional<RowId> row;
@@ -95,7 +94,7 @@ base::Status UseEverything(Bytes bytes) {
             return false;
         });
         for (int step = 0; step < 3; ++step) {
-            if (!db.value()->beginStatement().ok()) break;
+            if (!db->beginStatement().ok()) break;
             std::vector<std::optional<Value>> values(table.value()->columns().size());
             if (values.size() > 1) values[1] = Value(std::u16string(100 + step * 80, u'w'));
             const base::Status s = step == 0   ? table.value()->insert(values)
@@ -103,13 +102,13 @@ base::Status UseEverything(Bytes bytes) {
                                                : (row ? table.value()->remove(*row) : base::Status::Ok());
             note(s);
             if (s.ok()) {
-                note(db.value()->commitStatement());
+                note(db->commitStatement());
             } else {
-                db.value()->abandonStatement();
+                db->abandonStatement();
             }
         }
     }
-    (void)CheckDatabase(*db.value());
+    (void)CheckDatabase(*db);
     return first;
 }
 

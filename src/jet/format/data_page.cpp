@@ -102,12 +102,11 @@ void OverwriteRow(std::span<std::uint8_t> page, const Slot& slot, ByteView bytes
 }
 
 base::Status ReplaceRow(std::span<std::uint8_t> page, std::uint8_t row, ByteView bytes) {
-    auto slots = ReadSlots(ByteView(page));
-    if (!slots.ok()) return slots.status();
-    if (row >= slots->size()) return base::Status::Corrupt("no row " + std::to_string(row) + " to replace");
+    BASE_ASSIGN_OR_RETURN(auto slots, ReadSlots(ByteView(page)));
+    if (row >= slots.size()) return base::Status::Corrupt("no row " + std::to_string(row) + " to replace");
     std::vector<Bytes> rows;
-    for (std::size_t i = 0; i < slots->size(); ++i) {
-        rows.push_back(i == row ? bytes.copy() : ByteView(page).sub(slots.value()[i].start, slots.value()[i].length()).copy());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        rows.push_back(i == row ? bytes.copy() : ByteView(page).sub(slots[i].start, slots[i].length()).copy());
     }
     std::size_t total = 0;
     for (const auto& r : rows) total += r.size();
@@ -118,7 +117,7 @@ base::Status ReplaceRow(std::span<std::uint8_t> page, std::uint8_t row, ByteView
     for (std::size_t i = 0; i < rows.size(); ++i) {
         top -= rows[i].size();
         if (!rows[i].empty()) std::memcpy(page.data() + top, rows[i].data(), rows[i].size());
-        const std::uint16_t flags = slots.value()[i].raw & ~d::kSlotOffsetMask;
+        const std::uint16_t flags = slots[i].raw & ~d::kSlotOffsetMask;
         PutU16(page, SlotPosition(i), static_cast<std::uint16_t>(top | flags));
     }
     std::memset(page.data() + SlotPosition(rows.size()), 0, top - SlotPosition(rows.size()));

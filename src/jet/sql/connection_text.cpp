@@ -67,9 +67,7 @@ base::Result<ConnectionKeywords> ParseConnectionText(std::string_view text) {
         pos = equals + 1;
         std::string value;
         if (pos < text.size() && text[pos] == '{') {
-            auto braced = ReadEnclosedValue(text, pos, '}', "brace");
-            if (!braced.ok()) return braced.status();
-            value = std::move(braced).value();
+            BASE_ASSIGN_OR_RETURN(value, ReadEnclosedValue(text, pos, '}', "brace"));
         } else {
             const std::size_t end = std::min(text.find(';', pos), text.size());
             value.assign(text.substr(pos, end - pos));
@@ -121,9 +119,7 @@ base::Result<ConnectionKeywords> ParseOleDbConnectionText(std::string_view text)
         while (pos < text.size() && IsBlank(text[pos])) ++pos;
         std::string value;
         if (pos < text.size() && IsQuote(text[pos])) {
-            auto quoted = ReadEnclosedValue(text, pos, text[pos], "quote");
-            if (!quoted.ok()) return quoted.status();
-            value = std::move(quoted).value();
+            BASE_ASSIGN_OR_RETURN(value, ReadEnclosedValue(text, pos, text[pos], "quote"));
         } else {
             const std::size_t end = std::min(text.find(';', pos), text.size());
             value.assign(Trim(text.substr(pos, end - pos)));

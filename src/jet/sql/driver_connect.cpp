@@ -13,12 +13,11 @@ base::Result<std::unique_ptr<DatabaseAccess>> DriverConnect(std::string_view con
 
 base::Result<std::unique_ptr<DatabaseAccess>> DriverConnect(std::string_view connection_text,
                                                             const DatabaseOpener& opener) {
-    const auto keywords = ParseConnectionText(connection_text);
-    if (!keywords.ok()) return keywords.status();
-    const auto path = FindKeyword(keywords.value(), "DBQ");
+    BASE_ASSIGN_OR_RETURN(const auto keywords, ParseConnectionText(connection_text));
+    const auto path = FindKeyword(keywords, "DBQ");
     if (!path || path->empty()) return base::Status::InvalidArgument("connection text names no database file (DBQ)");
     Access access = Access::ReadWrite;
-    if (const auto read_only = FindKeyword(keywords.value(), "ReadOnly")) {
+    if (const auto read_only = FindKeyword(keywords, "ReadOnly")) {
         if (*read_only == "1") {
             access = Access::ReadOnly;
         } else if (*read_only != "0") {
@@ -27,7 +26,7 @@ base::Result<std::unique_ptr<DatabaseAccess>> DriverConnect(std::string_view con
     }
     // Other keywords (Driver, DefaultDir, FIL, ...) choose or describe this engine and
     // change nothing here.
-    return opener(*path, FindKeyword(keywords.value(), "PWD").value_or(std::string()), access);
+    return opener(*path, FindKeyword(keywords, "PWD").value_or(std::string()), access);
 }
 
 }  // namespace jet

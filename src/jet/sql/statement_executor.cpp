@@ -119,18 +119,16 @@ Cell ToCell(const Value& value) {
 base::Result<std::optional<RowRequest::Test>> MakeTest(const TableAccess& table, const Statement& statement,
                                                        const Parameter* parameter) {
     if (!statement.condition) return std::optional<RowRequest::Test>();
-    const auto index = ColumnIndex(table, statement.condition->column);
-    if (!index.ok()) return index.status();
-    const ColumnInfo& column = table.columns()[index.value()];
+    BASE_ASSIGN_OR_RETURN(const auto index, ColumnIndex(table, statement.condition->column));
+    const ColumnInfo& column = table.columns()[index];
     const Comparison comparison = statement.condition->comparison;
     if (comparison == Comparison::Like &&
         (!IsTextType(column.type) || !std::holds_alternative<std::string>(*parameter))) {
         return base::Status::InvalidArgument("LIKE compares a text column with a text pattern");
     }
-    auto wanted = ToValue(column, *parameter, Use::Compare);
-    if (!wanted.ok()) return wanted.status();
+    BASE_ASSIGN_OR_RETURN(auto wanted, ToValue(column, *parameter, Use::Compare));
     return std::optional<RowRequest::Test>(RowRequest::Test{
-        index.value(), [wanted = std::move(wanted).value(), comparison](const Value& stored) {
+        index, [wanted = std::move(wanted), comparison](const Value& stored) {
             return Matches(stored, wanted, comparison);
         }});
 }
@@ -140,13 +138,10 @@ base::Result<std::vector<std::optional<Value>>> WrittenValues(const TableAccess&
                                                               std::span<const Parameter> parameters) {
     std::vector<std::optional<Value>> values(table.columns().size());
     for (std::size_t i = 0; i < statement.columns.size(); ++i) {
-        const auto index = ColumnIndex(table, statement.columns[i]);
-        if (!index.ok()) return index.status();
-        const ColumnInfo& column = table.columns()[index.value()];
+        BASE_ASSIGN_OR_RETURN(const auto index, ColumnIndex(table, statement.columns[i]));
+        const ColumnInfo& column = table.columns()[index];
         if (column.auto_number) return base::Status::InvalidArgument("column " + column.name + " is numbered by the database");
-        auto value = ToValue(column, parameters[i], Use::Store);
-        if (!value.ok()) return value.status();
-        values[index.value()] = std::move(value).value();
+        BASE_ASSIGN_OR_RETURN(values[index], ToValue(column, parameters[i], Use::Store));
     }
     return values;
 }
@@ -156,20 +151,18 @@ base::Result<std::vector<std::size_t>> SelectedColumns(const TableAccess& table,
     if (statement.columns.empty()) return RowRequest::AllColumns(table.columns().size()).columns;
     std::vector<std::size_t> selected;
     for (const auto& name : statement.columns) {
-        const auto index = ColumnIndex(table, name);
-        if (!index.ok()) return index.status();
-        selected.push_back(index.value());
+        BASE_ASSIGN_OR_RETURN(const auto index, ColumnIndex(table, name));
+        selected.push_back(index);
     }
     return selected;
 }
 
 base::Result<QueryResult> Select(TableAccess& table, const Statement& statement,
                                  std::optional<RowRequest::Test> test) {
-    auto selected = SelectedColumns(table, statement);
-    if (!selected.ok()) return selected.status();
+    BASE_ASSIGN_OR_RETURN(auto selected, SelectedColumns(table, statement));
     QueryResult result;
-    for (const std::size_t column : selected.value()) result.columns.push_back(table.columns()[column].name);
-    const RowRequest request{std::move(selected).value(), std::move(test)};
+    for (const std::size_t column : selected) result.columns.push_back(table.columns()[column].name);
+    const RowRequest request{std::move(selected), std::move(test)};
     BASE_RETURN_IF_ERROR(table.scan(request, [&](RowId, const std::vector<Value>& row) {
         BASE_CHECK(row.size() == request.columns.size());  // the engine gives one value per asked column
         std::vector<Cell> cells;
@@ -224,9 +217,8 @@ base::Status Write(DatabaseAccess& database, TableAccess& table, const Statement
     if (statement.kind == StatementKind::Insert) {
         BASE_RETURN_IF_ERROR(table.insert(values));
     } else {
-        const auto rows = MatchingRows(table, std::move(test));
-        if (!rows.ok()) return rows.status();
-        for (const RowId row : rows.value()) {
+        BASE_ASSIGN_OR_RETURN(const auto rows, MatchingRows(table, std::move(test)));
+        for (const RowId row : rows) {
             BASE_RETURN_IF_ERROR(statement.kind == StatementKind::Update ? table.update(row, values) : table.remove(row));
         }
     }
@@ -237,25 +229,21 @@ base::Status Write(DatabaseAccess& database, TableAccess& table, const Statement
 
 base::Result<QueryResult> ExecuteStatement(DatabaseAccess& database, std::string_view text,
                                            std::span<const Parameter> parameters) {
-    const auto statement = ParseStatement(text);
-    if (!statement.ok()) return statement.status();
-    if (parameters.size() != statement->parameterCount()) {
-        return base::Status::InvalidArgument("statement takes " + std::to_string(statement->parameterCount()) +
+    BASE_ASSIGN_OR_RETURN(const auto statement, ParseStatement(text));
+    if (parameters.size() != statement.parameterCount()) {
+        return base::Status::InvalidArgument("statement takes " + std::to_string(statement.parameterCount()) +
                                              " parameters, " + std::to_string(parameters.size()) + " given");
     }
-    const auto table = database.table(statement->table);
-    if (!table.ok()) return table.status();
-    TableAccess& target = *table.value();
+    BASE_ASSIGN_OR_RETURN(const auto table, database.table(statement.table));
+    TableAccess& target = *table;
 
     // The condition's value is the last parameter.
-    const Parameter* condition_parameter = statement->condition ? &parameters.back() : nullptr;
-    auto test = MakeTest(target, statement.value(), condition_parameter);
-    if (!test.ok()) return test.status();
-    if (statement->kind == StatementKind::Select) return Select(target, statement.value(), std::move(test).value());
+    const Parameter* condition_parameter = statement.condition ? &parameters.back() : nullptr;
+    BASE_ASSIGN_OR_RETURN(auto test, MakeTest(target, statement, condition_parameter));
+    if (statement.kind == StatementKind::Select) return Select(target, statement, std::move(test));
 
-    const auto values = WrittenValues(target, statement.value(), parameters);
-    if (!values.ok()) return values.status();
-    BASE_RETURN_IF_ERROR(Write(database, target, statement.value(), values.value(), std::move(test).value()));
+    BASE_ASSIGN_OR_RETURN(const auto values, WrittenValues(target, statement, parameters));
+    BASE_RETURN_IF_ERROR(Write(database, target, statement, values, std::move(test)));
     return QueryResult{};
 }
 

@@ -11,15 +11,13 @@ namespace {
 namespace um = layout::usage_map;
 
 base::Result<ByteView> MapRow(Pager& pager, std::uint32_t map) {
-    auto page = pager.page(PageOf(map));
-    if (!page.ok()) return page.status();
-    if (page->u8(layout::kPageTypeOffset) != layout::kPageTypeData) {
+    BASE_ASSIGN_OR_RETURN(auto page, pager.page(PageOf(map)));
+    if (page.u8(layout::kPageTypeOffset) != layout::kPageTypeData) {
         return base::Status::Corrupt("usage map " + std::to_string(PageOf(map)) + " is not on a data page");
     }
-    auto slot = ReadSlot(page.value(), RowOf(map));
-    if (!slot.ok()) return slot.status();
-    if (slot->length() < 1) return base::Status::Corrupt("empty usage map row");
-    return page->sub(slot->start, slot->length());
+    BASE_ASSIGN_OR_RETURN(auto slot, ReadSlot(page, RowOf(map)));
+    if (slot.length() < 1) return base::Status::Corrupt("empty usage map row");
+    return page.sub(slot.start, slot.length());
 }
 
 // Enough bitmap pages to cover the largest file Jet allows: with 17 pointers the
@@ -41,20 +39,18 @@ base::Result<std::vector<std::uint32_t>> ReadUsageMap(Pager& pager, std::uint32_
         if (kind == MapKind::GlobalFree) return base::Status::Ok();
         return base::Status::Corrupt("usage map names page " + std::to_string(page) + " beyond the end of the file");
     };
-    auto row = MapRow(pager, map);
-    if (!row.ok()) return row.status();
+    BASE_ASSIGN_OR_RETURN(auto row, MapRow(pager, map));
     std::vector<std::uint32_t> pages;
-    const std::uint8_t type = row->u8(um::kType);
+    const std::uint8_t type = row.u8(um::kType);
     if (type == um::kTypeInline) {
-        auto inline_map = DecodeInlineMap(row.value());
-        if (!inline_map.ok()) return inline_map.status();
-        for (std::size_t i = 0; i < inline_map->bitmap.size() * 8; ++i) {
-            if (i % 8 == 0 && inline_map->bitmap.u8(i / 8) == 0) {
+        BASE_ASSIGN_OR_RETURN(auto inline_map, DecodeInlineMap(row));
+        for (std::size_t i = 0; i < inline_map.bitmap.size() * 8; ++i) {
+            if (i % 8 == 0 && inline_map.bitmap.u8(i / 8) == 0) {
                 i += 7;
                 continue;
             }
-            if ((inline_map->bitmap.u8(i / 8) >> (i % 8)) & 1) {
-                const std::uint64_t page = std::uint64_t{inline_map->start} + i;
+            if ((inline_map.bitmap.u8(i / 8) >> (i % 8)) & 1) {
+                const std::uint64_t page = std::uint64_t{inline_map.start} + i;
                 if (page >= limit) {
                     BASE_RETURN_IF_ERROR(beyond(page));
                     break;
@@ -65,23 +61,22 @@ base::Result<std::vector<std::uint32_t>> ReadUsageMap(Pager& pager, std::uint32_
         return pages;
     }
     if (type != um::kTypeReference) return base::Status::Corrupt("unknown usage map type");
-    const std::size_t pointers = (row->size() - um::kReferencePointers) / 4;
+    const std::size_t pointers = (row.size() - um::kReferencePointers) / 4;
     std::set<std::uint32_t> seen;
     for (std::size_t j = 0; j < pointers; ++j) {
-        const std::uint32_t bitmap_page = row->u32(um::kReferencePointers + 4 * j);
+        const std::uint32_t bitmap_page = row.u32(um::kReferencePointers + 4 * j);
         if (bitmap_page == 0) continue;
         if (!seen.insert(bitmap_page).second) return base::Status::Corrupt("usage map names a bitmap page twice");
-        auto bitmap = pager.page(bitmap_page);
-        if (!bitmap.ok()) return bitmap.status();
-        if (bitmap->u8(layout::kPageTypeOffset) != layout::kPageTypeMapBitmap) {
+        BASE_ASSIGN_OR_RETURN(auto bitmap, pager.page(bitmap_page));
+        if (bitmap.u8(layout::kPageTypeOffset) != layout::kPageTypeMapBitmap) {
             return base::Status::Corrupt("usage map bitmap page has the wrong type");
         }
         for (std::size_t i = 0; i < um::kBitmapPageBits; ++i) {
-            if (i % 8 == 0 && bitmap->u8(um::kBitmapPageData + i / 8) == 0) {
+            if (i % 8 == 0 && bitmap.u8(um::kBitmapPageData + i / 8) == 0) {
                 i += 7;
                 continue;
             }
-            if ((bitmap->u8(um::kBitmapPageData + i / 8) >> (i % 8)) & 1) {
+            if ((bitmap.u8(um::kBitmapPageData + i / 8) >> (i % 8)) & 1) {
                 const std::uint64_t page = j * um::kBitmapPageBits + i;
                 if (page >= limit) {
                     BASE_RETURN_IF_ERROR(beyond(page));
@@ -95,30 +90,26 @@ base::Result<std::vector<std::uint32_t>> ReadUsageMap(Pager& pager, std::uint32_
 }
 
 base::Result<bool> UsageMapContains(Pager& pager, std::uint32_t map, std::uint32_t page) {
-    auto row = MapRow(pager, map);
-    if (!row.ok()) return row.status();
-    if (row->u8(um::kType) == um::kTypeInline) {
-        auto decoded = DecodeInlineMap(row.value());
-        if (!decoded.ok()) return decoded.status();
-        if (page < decoded->start) return false;
-        const std::size_t bit = page - decoded->start;
-        return bit / 8 < decoded->bitmap.size() && ((decoded->bitmap.u8(bit / 8) >> (bit % 8)) & 1) != 0;
+    BASE_ASSIGN_OR_RETURN(auto row, MapRow(pager, map));
+    if (row.u8(um::kType) == um::kTypeInline) {
+        BASE_ASSIGN_OR_RETURN(auto decoded, DecodeInlineMap(row));
+        if (page < decoded.start) return false;
+        const std::size_t bit = page - decoded.start;
+        return bit / 8 < decoded.bitmap.size() && ((decoded.bitmap.u8(bit / 8) >> (bit % 8)) & 1) != 0;
     }
     const std::size_t j = page / um::kBitmapPageBits;
     const std::size_t bit = page % um::kBitmapPageBits;
-    if (!row->fits(um::kReferencePointers + 4 * j, 4)) return false;
-    const std::uint32_t bitmap_page = row->u32(um::kReferencePointers + 4 * j);
+    if (!row.fits(um::kReferencePointers + 4 * j, 4)) return false;
+    const std::uint32_t bitmap_page = row.u32(um::kReferencePointers + 4 * j);
     if (bitmap_page == 0) return false;
-    auto bitmap = pager.page(bitmap_page);
-    if (!bitmap.ok()) return bitmap.status();
-    return ((bitmap->u8(um::kBitmapPageData + bit / 8) >> (bit % 8)) & 1) != 0;
+    BASE_ASSIGN_OR_RETURN(auto bitmap, pager.page(bitmap_page));
+    return ((bitmap.u8(um::kBitmapPageData + bit / 8) >> (bit % 8)) & 1) != 0;
 }
 
 base::Status SetUsageMapBit(Pager& pager, std::uint32_t global_free_map, std::uint32_t map, std::uint32_t page,
                             bool value, bool new_bits_set) {
-    auto row = MapRow(pager, map);
-    if (!row.ok()) return row.status();
-    Bytes bytes = row->copy();
+    BASE_ASSIGN_OR_RETURN(auto row, MapRow(pager, map));
+    Bytes bytes = row.copy();
     if (bytes[um::kType] == um::kTypeReference) {
         const std::size_t j = page / um::kBitmapPageBits;
         const std::size_t bit = page % um::kBitmapPageBits;
@@ -126,35 +117,28 @@ base::Status SetUsageMapBit(Pager& pager, std::uint32_t global_free_map, std::ui
         std::uint32_t bitmap_page = ByteView(bytes).u32(um::kReferencePointers + 4 * j);
         if (bitmap_page == 0) {
             if (!value) return base::Status::Ok();
-            auto added = pager.appendPage();
-            if (!added.ok()) return added.status();
-            bitmap_page = added.value();
-            auto fresh = pager.mutablePage(bitmap_page);
-            if (!fresh.ok()) return fresh.status();
-            fresh.value()[layout::kPageTypeOffset] = layout::kPageTypeMapBitmap;
-            fresh.value()[layout::kPageMarkerOffset] = layout::kPageMarker;
+            BASE_ASSIGN_OR_RETURN(bitmap_page, pager.appendPage());
+            BASE_ASSIGN_OR_RETURN(auto fresh, pager.mutablePage(bitmap_page));
+            fresh[layout::kPageTypeOffset] = layout::kPageTypeMapBitmap;
+            fresh[layout::kPageMarkerOffset] = layout::kPageMarker;
             PutU32(bytes, um::kReferencePointers + 4 * j, bitmap_page);
-            auto holder = pager.mutablePage(PageOf(map));
-            if (!holder.ok()) return holder.status();
-            BASE_RETURN_IF_ERROR(ReplaceRow(holder.value(), RowOf(map), bytes));
+            BASE_ASSIGN_OR_RETURN(auto holder, pager.mutablePage(PageOf(map)));
+            BASE_RETURN_IF_ERROR(ReplaceRow(holder, RowOf(map), bytes));
             // The global map may count pages beyond the old end as free; this one is taken.
             BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, global_free_map, bitmap_page, false));
         }
-        auto existing = pager.page(bitmap_page);
-        if (!existing.ok()) return existing.status();
+        BASE_ASSIGN_OR_RETURN(auto existing, pager.page(bitmap_page));
         // A damaged map could name any page; setting bits there would damage it too.
-        if (existing->u8(layout::kPageTypeOffset) != layout::kPageTypeMapBitmap) {
+        if (existing.u8(layout::kPageTypeOffset) != layout::kPageTypeMapBitmap) {
             return base::Status::Corrupt("usage map bitmap page has the wrong type");
         }
-        auto target = pager.mutablePage(bitmap_page);
-        if (!target.ok()) return target.status();
-        std::uint8_t& b = target.value()[um::kBitmapPageData + bit / 8];
+        BASE_ASSIGN_OR_RETURN(auto target, pager.mutablePage(bitmap_page));
+        std::uint8_t& b = target[um::kBitmapPageData + bit / 8];
         b = value ? (b | (1u << (bit % 8))) : (b & ~(1u << (bit % 8)));
         return base::Status::Ok();
     }
-    auto decoded = DecodeInlineMap(bytes);
-    if (!decoded.ok()) return decoded.status();
-    const std::uint32_t start = decoded->start;
+    BASE_ASSIGN_OR_RETURN(auto decoded, DecodeInlineMap(bytes));
+    const std::uint32_t start = decoded.start;
     if (page < start) return base::Status::Unsupported("page below the inline usage map's window");
     const std::size_t bit = page - start;
     const std::size_t needed = um::kInlineBitmap + bit / 8 + 1;
@@ -169,19 +153,16 @@ base::Status SetUsageMapBit(Pager& pager, std::uint32_t global_free_map, std::ui
     const std::uint8_t before = b;
     b = value ? (b | (1u << (bit % 8))) : (b & ~(1u << (bit % 8)));
     if (!grown && b == before) return base::Status::Ok();
-    auto holder = pager.mutablePage(PageOf(map));
-    if (!holder.ok()) return holder.status();
+    BASE_ASSIGN_OR_RETURN(auto holder, pager.mutablePage(PageOf(map)));
     if (grown) {
-        if (ReplaceRow(holder.value(), RowOf(map), bytes).ok()) return base::Status::Ok();
+        if (ReplaceRow(holder, RowOf(map), bytes).ok()) return base::Status::Ok();
         // `decoded` viewed the bytes before they grew; decode them again.
-        auto grown_map = DecodeInlineMap(bytes);
-        if (!grown_map.ok()) return grown_map.status();
-        BASE_RETURN_IF_ERROR(ConvertToReference(pager, global_free_map, map, grown_map.value()));
+        BASE_ASSIGN_OR_RETURN(auto grown_map, DecodeInlineMap(bytes));
+        BASE_RETURN_IF_ERROR(ConvertToReference(pager, global_free_map, map, grown_map));
         return SetUsageMapBit(pager, global_free_map, map, page, value, new_bits_set);
     }
-    auto slot = ReadSlot(ByteView(holder.value()), RowOf(map));
-    if (!slot.ok()) return slot.status();
-    OverwriteRow(holder.value(), slot.value(), bytes);
+    BASE_ASSIGN_OR_RETURN(auto slot, ReadSlot(ByteView(holder), RowOf(map)));
+    OverwriteRow(holder, slot, bytes);
     return base::Status::Ok();
 }
 
@@ -191,9 +172,8 @@ base::Status ConvertToReference(Pager& pager, std::uint32_t global_free_map, std
     const Bytes bitmap = old.bitmap.copy();
     Bytes row(um::kReferencePointers + 4 * kReferencePointerCount, 0);
     row[um::kType] = um::kTypeReference;
-    auto holder = pager.mutablePage(PageOf(map));
-    if (!holder.ok()) return holder.status();
-    BASE_RETURN_IF_ERROR(ReplaceRow(holder.value(), RowOf(map), row));
+    BASE_ASSIGN_OR_RETURN(auto holder, pager.mutablePage(PageOf(map)));
+    BASE_RETURN_IF_ERROR(ReplaceRow(holder, RowOf(map), row));
     // Only pages that exist: the global map's bits beyond the end mean nothing here,
     // a reference map leaves pages past its bitmaps out.
     for (std::size_t i = 0; i < bitmap.size() * 8; ++i) {

@@ -44,35 +44,29 @@ Database::Database(std::unique_ptr<Pager> pager, DatabaseHeader header)
 
 base::Result<std::unique_ptr<Database>> Database::Open(std::unique_ptr<File> file, std::u16string_view password,
                                                        PagerOptions options) {
-    auto pager = Pager::Open(std::move(file), std::move(options));
-    if (!pager.ok()) return pager.status();
-    auto page0 = pager.value()->page(0);
-    if (!page0.ok()) return page0.status();
-    auto header = DecodeHeader(page0.value());
-    if (!header.ok()) return header.status();
-    if (!PasswordMatches(header.value(), password)) return base::Status::PermissionDenied("wrong database password");
-    std::unique_ptr<Database> db(new Database(std::move(pager.value()), std::move(header.value())));
+    BASE_ASSIGN_OR_RETURN(auto pager, Pager::Open(std::move(file), std::move(options)));
+    BASE_ASSIGN_OR_RETURN(auto page0, pager->page(0));
+    BASE_ASSIGN_OR_RETURN(auto header, DecodeHeader(page0));
+    if (!PasswordMatches(header, password)) return base::Status::PermissionDenied("wrong database password");
+    std::unique_ptr<Database> db(new Database(std::move(pager), std::move(header)));
     // The catalog must read, or the file does not count as a database.
-    auto catalog = db->catalog();
-    if (!catalog.ok()) return catalog.status();
+    BASE_RETURN_IF_ERROR(db->catalog().status());
     return db;
 }
 
 base::Result<Table*> Database::tableAt(std::uint32_t tdef_page) {
     if (auto it = tables_.find(tdef_page); it != tables_.end()) return it->second.get();
-    auto table = Table::Load(*pager_, header_.free_map, tdef_page);
-    if (!table.ok()) return table.status();
-    Table* raw = table.value().get();
-    tables_.emplace(tdef_page, std::move(table.value()));
+    BASE_ASSIGN_OR_RETURN(auto table, Table::Load(*pager_, header_.free_map, tdef_page));
+    Table* raw = table.get();
+    tables_.emplace(tdef_page, std::move(table));
     return raw;
 }
 
 base::Result<std::vector<CatalogEntry>> Database::catalog() {
-    auto objects = tableAt(cat::kObjectsPage);
-    if (!objects.ok()) return objects.status();
-    const auto& columns = objects.value()->columns();
+    BASE_ASSIGN_OR_RETURN(auto objects, tableAt(cat::kObjectsPage));
+    const auto& columns = objects->columns();
     std::vector<CatalogEntry> entries;
-    base::Status scanned = objects.value()->scan([&](RowId, const std::vector<Value>& values) {
+    BASE_RETURN_IF_ERROR(objects->scan([&](RowId, const std::vector<Value>& values) {
         CatalogEntry e;
         e.name = Field<std::u16string>(columns, values, "Name").value_or(u"");
         e.id = static_cast<std::uint32_t>(Field<std::int64_t>(columns, values, "Id").value_or(0));
@@ -81,29 +75,25 @@ base::Result<std::vector<CatalogEntry>> Database::catalog() {
         e.flags = static_cast<std::uint32_t>(Field<std::int64_t>(columns, values, "Flags").value_or(0));
         entries.push_back(std::move(e));
         return true;
-    });
-    if (!scanned.ok()) return scanned;
+    }));
     return entries;
 }
 
 base::Result<std::vector<CatalogEntry>> Database::userTables() {
-    auto all = catalog();
-    if (!all.ok()) return all.status();
+    BASE_ASSIGN_OR_RETURN(auto all, catalog());
     std::vector<CatalogEntry> user;
-    for (auto& e : all.value()) {
+    for (auto& e : all) {
         if (e.isUserTable()) user.push_back(std::move(e));
     }
     return user;
 }
 
 base::Result<TableAccess*> Database::table(std::string_view name) {
-    auto user = userTables();
-    if (!user.ok()) return user.status();
-    for (const auto& e : user.value()) {
+    BASE_ASSIGN_OR_RETURN(auto user, userTables());
+    for (const auto& e : user) {
         if (!NameEquals(e.name, name)) continue;
-        auto table = tableAt(e.tdef_page());
-        if (!table.ok()) return table.status();
-        return static_cast<TableAccess*>(table.value());
+        BASE_ASSIGN_OR_RETURN(auto table, tableAt(e.tdef_page()));
+        return static_cast<TableAccess*>(table);
     }
     return base::Status::NotFound("no table named " + std::string(name));
 }

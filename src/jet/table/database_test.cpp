@@ -39,16 +39,13 @@ Bytes Populated() {
 }
 
 base::Status OpenAndReadAll(Bytes bytes, std::u16string_view password) {
-    auto db = Database::Open(std::make_unique<MemFile>(std::move(bytes)), password);
-    if (!db.ok()) return db.status();
-    auto tables = db.value()->userTables();
-    if (!tables.ok()) return tables.status();
-    for (const auto& t : tables.value()) {
-        auto table = db.value()->tableAt(t.tdef_page());
-        if (!table.ok()) return table.status();
-        BASE_RETURN_IF_ERROR(table.value()->scan([](RowId, const std::vector<Value>&) { return true; }));
+    BASE_ASSIGN_OR_RETURN(auto db, Database::Open(std::make_unique<MemFile>(std::move(bytes)), password));
+    BASE_ASSIGN_OR_RETURN(auto tables, db->userTables());
+    for (const auto& t : tables) {
+        BASE_ASSIGN_OR_RETURN(auto table, db->tableAt(t.tdef_page()));
+        BASE_RETURN_IF_ERROR(table->scan([](RowId, const std::vector<Value>&) { return true; }));
     }
-    (void)CheckDatabase(*db.value());
+    (void)CheckDatabase(*db);
     return base::Status::Ok();
 }
 

@@ -47,9 +47,8 @@ std::size_t EntryBytes(const std::vector<Bytes>& entries) {
 }
 
 base::Result<IndexPage> LoadIndexPage(Pager& pager, std::uint32_t number) {
-    auto view = pager.page(number);
-    if (!view.ok()) return view.status();
-    return DecodeIndexPage(view.value());
+    BASE_ASSIGN_OR_RETURN(auto view, pager.page(number));
+    return DecodeIndexPage(view);
 }
 
 // Pages Access wrote with prefix compression may hold more entries than fit once
@@ -60,25 +59,22 @@ base::Status TooFullUncompressed() {
 
 base::Status StoreIndexPage(Pager& pager, std::uint32_t number, const IndexPage& page) {
     if (EntryBytes(page.entries) > ix::kEntryArea) return TooFullUncompressed();
-    auto target = pager.mutablePage(number);
-    if (!target.ok()) return target.status();
-    BASE_CHECK(EncodeIndexPage(page, target.value()));
+    BASE_ASSIGN_OR_RETURN(auto target, pager.mutablePage(number));
+    BASE_CHECK(EncodeIndexPage(page, target));
     return base::Status::Ok();
 }
 
 base::Status SetLink(Pager& pager, std::uint32_t page, std::size_t offset, std::uint32_t value) {
     if (page == 0) return base::Status::Ok();
-    auto target = pager.mutablePage(page);
-    if (!target.ok()) return target.status();
-    PutU32(target.value(), offset, value);
+    BASE_ASSIGN_OR_RETURN(auto target, pager.mutablePage(page));
+    PutU32(target, offset, value);
     return base::Status::Ok();
 }
 
 base::Result<std::uint32_t> NewIndexPage(const IndexWriteContext& ctx) {
-    auto page = AllocatePage(ctx.pager, ctx.global_free_map);
-    if (!page.ok()) return page.status();
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(ctx.pager, ctx.global_free_map, ctx.def.real_indexes[ctx.real_index].usage_map, page.value(), true));
-    return page.value();
+    BASE_ASSIGN_OR_RETURN(auto page, AllocatePage(ctx.pager, ctx.global_free_map));
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(ctx.pager, ctx.global_free_map, ctx.def.real_indexes[ctx.real_index].usage_map, page, true));
+    return page;
 }
 
 // Descends to the leaf where `target` belongs; `path` gets the pages from root to leaf.
@@ -88,11 +84,10 @@ base::Status Descend(Pager& pager, std::uint32_t root, ByteView target, std::vec
     std::set<std::uint32_t> visited;
     while (true) {
         if (!visited.insert(current).second || path.size() > kMaxDepth) return base::Status::Corrupt("index tree loops");
-        auto page = LoadIndexPage(pager, current);
-        if (!page.ok()) return page.status();
+        BASE_ASSIGN_OR_RETURN(auto page, LoadIndexPage(pager, current));
         path.push_back(current);
         // Moved, not copied: a page holds hundreds of entries, one allocation each.
-        pages.push_back(std::move(page.value()));
+        pages.push_back(std::move(page));
         const IndexPage& decoded = pages.back();
         if (!IsNode(decoded.type)) return base::Status::Ok();
         std::uint32_t child = decoded.tail;
@@ -135,8 +130,7 @@ base::Status InsertAt(const IndexWriteContext& ctx, std::vector<std::uint32_t>& 
         while (keep_from < count && !fits(keep_from)) ++keep_from;
         if (keep_from == count) return TooFullUncompressed();
     }
-    auto new_page = NewIndexPage(ctx);
-    if (!new_page.ok()) return new_page.status();
+    BASE_ASSIGN_OR_RETURN(auto new_page, NewIndexPage(ctx));
     IndexPage lower;
     lower.type = page.type;
     lower.owner = page.owner;
@@ -151,31 +145,30 @@ base::Status InsertAt(const IndexWriteContext& ctx, std::vector<std::uint32_t>& 
         const Bytes last = lower.entries.back();
         lower.entries.pop_back();
         lower.tail = ChildOf(last);
-        separator = NodeEntry(SortPart(last, true), new_page.value());
+        separator = NodeEntry(SortPart(last, true), new_page);
     } else {
         lower.entries.assign(page.entries.begin(), page.entries.begin() + static_cast<std::ptrdiff_t>(keep_from));
-        separator = NodeEntry(ByteView(lower.entries.back()), new_page.value());
+        separator = NodeEntry(ByteView(lower.entries.back()), new_page);
     }
     page.entries.erase(page.entries.begin(), page.entries.begin() + static_cast<std::ptrdiff_t>(keep_from));
-    BASE_RETURN_IF_ERROR(SetLink(ctx.pager, page.prev, ix::kNextPage, new_page.value()));
-    page.prev = new_page.value();
-    BASE_RETURN_IF_ERROR(StoreIndexPage(ctx.pager, new_page.value(), lower));
+    BASE_RETURN_IF_ERROR(SetLink(ctx.pager, page.prev, ix::kNextPage, new_page));
+    page.prev = new_page;
+    BASE_RETURN_IF_ERROR(StoreIndexPage(ctx.pager, new_page, lower));
     BASE_RETURN_IF_ERROR(StoreIndexPage(ctx.pager, path[depth], page));
 
     if (depth > 0) return InsertAt(ctx, path, pages, depth - 1, std::move(separator));
 
     // The root split: a new root above both.
-    auto root = NewIndexPage(ctx);
-    if (!root.ok()) return root.status();
+    BASE_ASSIGN_OR_RETURN(auto root, NewIndexPage(ctx));
     IndexPage top;
     top.type = layout::kPageTypeIndexNode;
     top.owner = page.owner;
     top.level = static_cast<std::uint8_t>(page.level + 1);
     top.tail = path[0];
     top.entries.push_back(std::move(separator));
-    BASE_RETURN_IF_ERROR(StoreIndexPage(ctx.pager, root.value(), top));
+    BASE_RETURN_IF_ERROR(StoreIndexPage(ctx.pager, root, top));
     Bytes pointer(4);
-    PutU32(pointer, 0, root.value());
+    PutU32(pointer, 0, root);
     return PatchTableDef(ctx.pager, ctx.table_page,
                          RealIndexBlockOffset(ctx.def, ctx.real_index) + layout::tdef::kRealIndexRoot, pointer);
 }
@@ -250,10 +243,9 @@ base::Result<std::vector<Bytes>> ReadLeafEntries(Pager& pager, std::uint32_t roo
     // Down the left edge.
     while (true) {
         if (!visited.insert(current).second || visited.size() > kMaxDepth) return base::Status::Corrupt("index tree loops");
-        auto page = LoadIndexPage(pager, current);
-        if (!page.ok()) return page.status();
-        if (!IsNode(page->type)) break;
-        current = page->entries.empty() ? page->tail : ChildOf(page->entries.front());
+        BASE_ASSIGN_OR_RETURN(auto page, LoadIndexPage(pager, current));
+        if (!IsNode(page.type)) break;
+        current = page.entries.empty() ? page.tail : ChildOf(page.entries.front());
         if (current == 0) return base::Status::Corrupt("index node without children");
     }
     std::vector<Bytes> entries;
@@ -262,11 +254,10 @@ base::Result<std::vector<Bytes>> ReadLeafEntries(Pager& pager, std::uint32_t roo
         if (!visited.insert(current).second || visited.size() > pager.pageCount()) {
             return base::Status::Corrupt("index leaf chain loops");
         }
-        auto page = LoadIndexPage(pager, current);
-        if (!page.ok()) return page.status();
-        if (IsNode(page->type)) return base::Status::Corrupt("index leaf chain reaches a node");
-        for (auto& e : page->entries) entries.push_back(std::move(e));
-        current = page->next;
+        BASE_ASSIGN_OR_RETURN(auto page, LoadIndexPage(pager, current));
+        if (IsNode(page.type)) return base::Status::Corrupt("index leaf chain reaches a node");
+        for (auto& e : page.entries) entries.push_back(std::move(e));
+        current = page.next;
     }
     return entries;
 }
@@ -301,9 +292,7 @@ base::Result<bool> IndexHasKey(Pager& pager, std::uint32_t root, ByteView key) {
         }
         // Past this leaf's last entry: the next leaf holds the next greater entries.
         if (leaf.next == 0 || !visited.insert(leaf.next).second || visited.size() > pager.pageCount()) return false;
-        auto next = LoadIndexPage(pager, leaf.next);
-        if (!next.ok()) return next.status();
-        leaf = std::move(next.value());
+        BASE_ASSIGN_OR_RETURN(leaf, LoadIndexPage(pager, leaf.next));
     }
 }
 

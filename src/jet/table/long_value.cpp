@@ -25,36 +25,31 @@ Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t pointer) {
 // Appends one LVAL row on a page of the column with room, or on a new page.
 base::Result<std::uint32_t> AppendLongValueRow(Pager& pager, std::uint32_t global_free_map, const LongValueMaps& maps,
                                                ByteView row) {
-    auto candidates = ReadUsageMap(pager, maps.free_map);
-    if (!candidates.ok()) return candidates.status();
-    for (std::uint32_t page : candidates.value()) {
-        auto view = pager.page(page);
-        if (!view.ok()) return view.status();
-        if (view->u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(view.value()) != layout::data::kLongValueOwner) {
+    BASE_ASSIGN_OR_RETURN(auto candidates, ReadUsageMap(pager, maps.free_map));
+    for (std::uint32_t page : candidates) {
+        BASE_ASSIGN_OR_RETURN(auto view, pager.page(page));
+        if (view.u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(view) != layout::data::kLongValueOwner) {
             continue;
         }
-        if (DataPageFreeSpace(view.value()) >= row.size() + layout::data::kSlotSize &&
-            view->u16(layout::data::kRowCount) < layout::data::kMaxRows) {
-            auto target = pager.mutablePage(page);
-            if (!target.ok()) return target.status();
-            auto added = AppendRow(target.value(), row);
+        if (DataPageFreeSpace(view) >= row.size() + layout::data::kSlotSize &&
+            view.u16(layout::data::kRowCount) < layout::data::kMaxRows) {
+            BASE_ASSIGN_OR_RETURN(auto target, pager.mutablePage(page));
+            auto added = AppendRow(target, row);
             BASE_CHECK(added.has_value());
             return MakePageRow(page, *added);
         }
         // Too full for this value; later values go elsewhere too, as Jet does.
         BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.free_map, page, false));
     }
-    auto page = AllocatePage(pager, global_free_map);
-    if (!page.ok()) return page.status();
-    auto target = pager.mutablePage(page.value());
-    if (!target.ok()) return target.status();
-    InitDataPage(target.value(), layout::data::kLongValueOwner);
-    auto added = AppendRow(target.value(), row);
+    BASE_ASSIGN_OR_RETURN(auto page, AllocatePage(pager, global_free_map));
+    BASE_ASSIGN_OR_RETURN(auto target, pager.mutablePage(page));
+    InitDataPage(target, layout::data::kLongValueOwner);
+    auto added = AppendRow(target, row);
     BASE_CHECK(added.has_value());
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.owned_map, page.value(), true));
-    const bool room_left = DataPageFreeSpace(ByteView(target.value())) > lv::kMaxInline;
-    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.free_map, page.value(), room_left));
-    return MakePageRow(page.value(), *added);
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.owned_map, page, true));
+    const bool room_left = DataPageFreeSpace(ByteView(target)) > lv::kMaxInline;
+    BASE_RETURN_IF_ERROR(SetUsageMapBit(pager, global_free_map, maps.free_map, page, room_left));
+    return MakePageRow(page, *added);
 }
 
 }  // namespace
@@ -69,10 +64,9 @@ base::Result<Bytes> ReadLongValue(ByteView field, const LongValueRowFetcher& fet
         return field.sub(lv::kDescriptorSize, length).copy();
     }
     if (kind == lv::kKindSingle) {
-        auto row = fetch(pointer);
-        if (!row.ok()) return row.status();
-        if (row->size() < length) return base::Status::Corrupt("long value row shorter than its value");
-        return row->sub(0, length).copy();
+        BASE_ASSIGN_OR_RETURN(auto row, fetch(pointer));
+        if (row.size() < length) return base::Status::Corrupt("long value row shorter than its value");
+        return row.sub(0, length).copy();
     }
     if (kind != lv::kKindChain) return base::Status::Corrupt("unknown long value kind");
     Bytes data;
@@ -82,12 +76,11 @@ base::Result<Bytes> ReadLongValue(ByteView field, const LongValueRowFetcher& fet
     while (data.size() < length) {
         if (next == 0) return base::Status::Corrupt("long value chain ends early");
         if (!visited.insert(next).second) return base::Status::Corrupt("long value chain loops");
-        auto row = fetch(next);
-        if (!row.ok()) return row.status();
-        if (row->size() < layout::data::kPointerSize) return base::Status::Corrupt("long value chunk too short");
-        next = row->u32(0);
-        const std::size_t take = std::min(row->size() - layout::data::kPointerSize, length - data.size());
-        AppendBytes(data, row->sub(layout::data::kPointerSize, take));
+        BASE_ASSIGN_OR_RETURN(auto row, fetch(next));
+        if (row.size() < layout::data::kPointerSize) return base::Status::Corrupt("long value chunk too short");
+        next = row.u32(0);
+        const std::size_t take = std::min(row.size() - layout::data::kPointerSize, length - data.size());
+        AppendBytes(data, row.sub(layout::data::kPointerSize, take));
     }
     return data;
 }
@@ -98,18 +91,16 @@ base::Result<ByteView> LongValueRow(ByteView page, std::uint32_t page_row) {
     if (page.u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(page) != layout::data::kLongValueOwner) {
         return base::Status::Corrupt("long value points to page " + std::to_string(PageOf(page_row)) + ", not an LVAL page");
     }
-    auto slot = ReadSlot(page, RowOf(page_row));
-    if (!slot.ok()) return slot.status();
-    return page.sub(slot->start, slot->length());
+    BASE_ASSIGN_OR_RETURN(auto slot, ReadSlot(page, RowOf(page_row)));
+    return page.sub(slot.start, slot.length());
 }
 
 }  // namespace
 
 LongValueRowFetcher PagerLongValueFetcher(Pager& pager) {
     return [&pager](std::uint32_t page_row) -> base::Result<ByteView> {
-        auto page = pager.page(PageOf(page_row));
-        if (!page.ok()) return page.status();
-        return LongValueRow(page.value(), page_row);
+        BASE_ASSIGN_OR_RETURN(auto page, pager.page(PageOf(page_row)));
+        return LongValueRow(page, page_row);
     };
 }
 
@@ -139,9 +130,8 @@ base::Result<Bytes> WriteLongValue(Pager& pager, std::uint32_t global_free_map, 
     }
     if (maps == nullptr) return base::Status::Unsupported("long value column has no usage maps");
     if (data.size() <= lv::kMaxSingle) {
-        auto at = AppendLongValueRow(pager, global_free_map, *maps, data);
-        if (!at.ok()) return at.status();
-        return Descriptor(data.size(), lv::kKindSingle, at.value());
+        BASE_ASSIGN_OR_RETURN(auto at, AppendLongValueRow(pager, global_free_map, *maps, data));
+        return Descriptor(data.size(), lv::kKindSingle, at);
     }
     // Chunks are written last to first so each knows where the next one lives.
     std::uint32_t next = 0;
@@ -152,9 +142,7 @@ base::Result<Bytes> WriteLongValue(Pager& pager, std::uint32_t global_free_map, 
         Bytes row;
         AppendU32(row, next);
         AppendBytes(row, data.sub(start, size));
-        auto at = AppendLongValueRow(pager, global_free_map, *maps, row);
-        if (!at.ok()) return at.status();
-        next = at.value();
+        BASE_ASSIGN_OR_RETURN(next, AppendLongValueRow(pager, global_free_map, *maps, row));
     }
     return Descriptor(data.size(), lv::kKindChain, next);
 }

@@ -87,17 +87,16 @@ base::Result<Bytes> LoadTableDefBuffer(Pager& pager, std::uint32_t page) {
         if (!visited.insert(current).second || visited.size() > pager.pageCount()) {
             return base::Status::Corrupt("table definition chain of " + std::to_string(page) + " loops");
         }
-        auto view = pager.page(current);
-        if (!view.ok()) return view.status();
-        if (view->u8(layout::kPageTypeOffset) != layout::kPageTypeTableDef) {
+        BASE_ASSIGN_OR_RETURN(auto view, pager.page(current));
+        if (view.u8(layout::kPageTypeOffset) != layout::kPageTypeTableDef) {
             return base::Status::Corrupt("page " + std::to_string(current) + " is not a table definition");
         }
         if (buffer.empty()) {
-            AppendBytes(buffer, view.value());
+            AppendBytes(buffer, view);
         } else {
-            AppendBytes(buffer, view->sub(t::kContinuationHeader, layout::kPageSize - t::kContinuationHeader));
+            AppendBytes(buffer, view.sub(t::kContinuationHeader, layout::kPageSize - t::kContinuationHeader));
         }
-        current = view->u32(t::kNextPage);
+        current = view.u32(t::kNextPage);
     }
     const std::size_t length = ByteView(buffer).u32(t::kLength);
     if (length > buffer.size()) return base::Status::Corrupt("table definition " + std::to_string(page) + " is cut short");
@@ -153,9 +152,7 @@ base::Result<TableDef> ParseTableDef(ByteView b, std::uint32_t page) {
         pos += t::kColumnSize;
     }
     for (auto& c : def.columns) {
-        auto name = ReadName(b, pos, page);
-        if (!name.ok()) return name.status();
-        c.name = std::move(name.value());
+        BASE_ASSIGN_OR_RETURN(c.name, ReadName(b, pos, page));
     }
     for (auto& real : def.real_indexes) {
         if (!b.fits(pos, t::kRealIndexSize)) return Truncated("the indexes", page);
@@ -187,9 +184,7 @@ base::Result<TableDef> ParseTableDef(ByteView b, std::uint32_t page) {
         pos += t::kLogicalIndexSize;
     }
     for (auto& l : def.logical_indexes) {
-        auto name = ReadName(b, pos, page);
-        if (!name.ok()) return name.status();
-        l.name = std::move(name.value());
+        BASE_ASSIGN_OR_RETURN(l.name, ReadName(b, pos, page));
     }
     // The long-value map list; older writers may leave it out, so a short buffer ends it.
     for (std::size_t guard = 0; guard <= 255 && b.fits(pos, 2); ++guard) {
@@ -203,9 +198,8 @@ base::Result<TableDef> ParseTableDef(ByteView b, std::uint32_t page) {
 }
 
 base::Result<TableDef> LoadTableDef(Pager& pager, std::uint32_t page) {
-    auto buffer = LoadTableDefBuffer(pager, page);
-    if (!buffer.ok()) return buffer.status();
-    return ParseTableDef(buffer.value(), page);
+    BASE_ASSIGN_OR_RETURN(auto buffer, LoadTableDefBuffer(pager, page));
+    return ParseTableDef(buffer, page);
 }
 
 base::Result<Bytes> EncodeTableDefPage(const TableDef& def) {
@@ -295,10 +289,9 @@ base::Status PatchTableDef(Pager& pager, std::uint32_t first_page, std::size_t l
     std::size_t offset = logical_offset;
     std::set<std::uint32_t> visited;
     while (offset >= layout::kPageSize) {
-        auto view = pager.page(page);
-        if (!view.ok()) return view.status();
+        BASE_ASSIGN_OR_RETURN(auto view, pager.page(page));
         offset -= layout::kPageSize - t::kContinuationHeader;
-        page = view->u32(t::kNextPage);
+        page = view.u32(t::kNextPage);
         if (page == 0 || !visited.insert(page).second) return base::Status::Corrupt("table definition chain too short");
     }
     if (offset + bytes.size() > layout::kPageSize) {
@@ -308,9 +301,8 @@ base::Status PatchTableDef(Pager& pager, std::uint32_t first_page, std::size_t l
         }
         return base::Status::Ok();
     }
-    auto target = pager.mutablePage(page);
-    if (!target.ok()) return target.status();
-    std::copy(bytes.data(), bytes.data() + bytes.size(), target.value().begin() + static_cast<std::ptrdiff_t>(offset));
+    BASE_ASSIGN_OR_RETURN(auto target, pager.mutablePage(page));
+    std::copy(bytes.data(), bytes.data() + bytes.size(), target.begin() + static_cast<std::ptrdiff_t>(offset));
     return base::Status::Ok();
 }
 

@@ -74,9 +74,8 @@ base::Result<std::vector<IndexSchema>> IndexesOf(const TableDef& def) {
 
 // MSysObjects.LvProp of the object, if it has one.
 base::Result<std::optional<Bytes>> StoredProperties(Database& db, std::uint32_t object_id) {
-    auto objects = db.tableAt(cat::kObjectsPage);
-    if (!objects.ok()) return objects.status();
-    const auto& columns = objects.value()->columns();
+    BASE_ASSIGN_OR_RETURN(auto objects, db.tableAt(cat::kObjectsPage));
+    const auto& columns = objects->columns();
     const auto index_of = [&](std::string_view name) {
         std::size_t i = 0;
         while (i < columns.size() && columns[i].name != name) ++i;
@@ -91,7 +90,7 @@ base::Result<std::optional<Bytes>> StoredProperties(Database& db, std::uint32_t 
                                         return number && static_cast<std::uint32_t>(*number) == object_id;
                                     }};
     std::optional<Bytes> found;
-    BASE_RETURN_IF_ERROR(objects.value()->scan(request, [&](RowId, const std::vector<Value>& values) {
+    BASE_RETURN_IF_ERROR(objects->scan(request, [&](RowId, const std::vector<Value>& values) {
         if (const auto* bytes = std::get_if<Bytes>(&values[0])) found = *bytes;
         return false;
     }));
@@ -99,23 +98,16 @@ base::Result<std::optional<Bytes>> StoredProperties(Database& db, std::uint32_t 
 }
 
 base::Result<TableSchema> Read(Database& db, const CatalogEntry& entry) {
-    auto table = db.tableAt(entry.tdef_page());
-    if (!table.ok()) return table.status();
-    auto def = table.value()->definition();
-    if (!def.ok()) return def.status();
+    BASE_ASSIGN_OR_RETURN(auto table, db.tableAt(entry.tdef_page()));
+    BASE_ASSIGN_OR_RETURN(auto def, table->definition());
     TableSchema schema;
     schema.name = base::utf8::FromUtf16(entry.name);
-    for (const ColumnDef* c : def->byId()) {
-        auto column = ColumnOf(*c);
-        if (!column.ok()) return column.status();
-        schema.columns.push_back(std::move(column.value()));
+    for (const ColumnDef* c : def.byId()) {
+        BASE_ASSIGN_OR_RETURN(auto column, ColumnOf(*c));
+        schema.columns.push_back(std::move(column));
     }
-    auto indexes = IndexesOf(def.value());
-    if (!indexes.ok()) return indexes.status();
-    schema.indexes = std::move(indexes.value());
-    auto properties = StoredProperties(db, entry.id);
-    if (!properties.ok()) return properties.status();
-    schema.stored_properties = std::move(properties.value());
+    BASE_ASSIGN_OR_RETURN(schema.indexes, IndexesOf(def));
+    BASE_ASSIGN_OR_RETURN(schema.stored_properties, StoredProperties(db, entry.id));
     return schema;
 }
 

@@ -71,10 +71,9 @@ base::Result<Value> DecodeValue(const ColumnDef& c, const RowField& field, const
         case ty::kText: return Value(DecodeText(b));
         case ty::kMemo:
         case ty::kOle: {
-            auto data = ReadLongValue(b, fetch);
-            if (!data.ok()) return data.status();
-            if (c.type_code == ty::kMemo) return Value(DecodeText(data.value()));
-            return Value(std::move(data.value()));
+            BASE_ASSIGN_OR_RETURN(auto data, ReadLongValue(b, fetch));
+            if (c.type_code == ty::kMemo) return Value(DecodeText(data));
+            return Value(std::move(data));
         }
         default: return Value(b.copy());
     }

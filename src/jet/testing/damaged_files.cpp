@@ -12,12 +12,10 @@ namespace jet::testing {
 
 base::Result<Bytes> WithTablePagesZeroed(ByteView contents, std::u16string_view password, std::string_view table) {
     Bytes damaged(contents.data(), contents.data() + contents.size());
-    auto db = Database::Open(std::make_unique<MemFile>(damaged), password);
-    if (!db.ok()) return db.status();
-    auto found = db.value()->table(table);
-    if (!found.ok()) return found.status();
-    std::set<std::uint32_t> pages = {static_cast<Table*>(found.value())->page()};
-    BASE_RETURN_IF_ERROR(found.value()->scan(RowRequest{}, [&](RowId row, const std::vector<Value>&) {
+    BASE_ASSIGN_OR_RETURN(auto db, Database::Open(std::make_unique<MemFile>(damaged), password));
+    BASE_ASSIGN_OR_RETURN(auto found, db->table(table));
+    std::set<std::uint32_t> pages = {static_cast<Table*>(found)->page()};
+    BASE_RETURN_IF_ERROR(found->scan(RowRequest{}, [&](RowId row, const std::vector<Value>&) {
         pages.insert(row.page);
         return true;
     }));

@@ -25,9 +25,8 @@ std::optional<std::filesystem::path> FixtureDir() {
 }
 
 base::Result<std::unique_ptr<Database>> OpenFixture(const std::string& path, std::u16string_view password) {
-    auto file = OpenDiskFile(path, OpenMode::ReadOnly);
-    if (!file.ok()) return file.status();
-    return Database::Open(std::move(file.value()), password);
+    BASE_ASSIGN_OR_RETURN(auto file, OpenDiskFile(path, OpenMode::ReadOnly));
+    return Database::Open(std::move(file), password);
 }
 
 }  // namespace jet::testing

@@ -46,9 +46,8 @@ base::Result<Endpoint> ReadEndpoint(std::string_view text, const char* role) {
 base::Result<DatabaseSchema> SourceSchema(Database& source, const std::vector<CatalogEntry>& tables) {
     DatabaseSchema schema;
     for (const CatalogEntry& entry : tables) {
-        auto table = ReadTableSchema(source, entry);
-        if (!table.ok()) return table.status();
-        schema.push_back(std::move(table.value()));
+        BASE_ASSIGN_OR_RETURN(auto table, ReadTableSchema(source, entry));
+        schema.push_back(std::move(table));
     }
     return schema;
 }
@@ -64,11 +63,10 @@ base::Status CopyRows(Table& from, TableAccess& to) {
 }
 
 base::Status WriteTarget(const CompactionFiles& files, const std::string& path, const Bytes& bytes) {
-    auto file = files.create_target(path);
-    if (!file.ok()) return file.status();
-    base::Status written = file.value()->write(0, bytes);
-    if (written.ok()) written = file.value()->flush();
-    file.value().reset();
+    BASE_ASSIGN_OR_RETURN(auto file, files.create_target(path));
+    base::Status written = file->write(0, bytes);
+    if (written.ok()) written = file->flush();
+    file.reset();
     if (!written.ok()) files.remove(path);
     return written;
 }
@@ -76,20 +74,16 @@ base::Status WriteTarget(const CompactionFiles& files, const std::string& path, 
 }  // namespace
 
 base::Result<Bytes> CompactInto(Database& source, std::u16string_view target_password) {
-    auto tables = source.userTables();
-    if (!tables.ok()) return tables.status();
-    auto schema = SourceSchema(source, tables.value());
-    if (!schema.ok()) return schema.status();
-    auto fresh = BuildTemplate(target_password, schema.value());
-    if (!fresh.ok()) return fresh.status();
-    auto file = std::make_unique<MemFile>(std::move(fresh.value()));
+    BASE_ASSIGN_OR_RETURN(auto tables, source.userTables());
+    BASE_ASSIGN_OR_RETURN(auto schema, SourceSchema(source, tables));
+    BASE_ASSIGN_OR_RETURN(auto fresh, BuildTemplate(target_password, schema));
+    auto file = std::make_unique<MemFile>(std::move(fresh));
     MemFile* bytes = file.get();
-    auto target = Database::Open(std::move(file), target_password);
-    if (!target.ok()) return target.status();
-    Database& db = *target.value();
+    BASE_ASSIGN_OR_RETURN(auto target, Database::Open(std::move(file), target_password));
+    Database& db = *target;
 
     BASE_RETURN_IF_ERROR(db.beginStatement());
-    for (const CatalogEntry& entry : tables.value()) {
+    for (const CatalogEntry& entry : tables) {
         auto from = source.tableAt(entry.tdef_page());
         auto to = db.table(base::utf8::FromUtf16(entry.name));
         base::Status copied = !from.ok() ? from.status() : !to.ok() ? to.status() : CopyRows(*from.value(), *to.value());
@@ -130,16 +124,12 @@ base::Status CompactDatabase(std::string_view source_text, std::string_view targ
 
 base::Status CompactDatabase(std::string_view source_text, std::string_view target_text,
                              const CompactionFiles& files) {
-    auto source = ReadEndpoint(source_text, "source");
-    if (!source.ok()) return source.status();
-    auto target = ReadEndpoint(target_text, "target");
-    if (!target.ok()) return target.status();
+    BASE_ASSIGN_OR_RETURN(auto source, ReadEndpoint(source_text, "source"));
+    BASE_ASSIGN_OR_RETURN(auto target, ReadEndpoint(target_text, "target"));
 
-    auto db = files.open_source(source->path, base::cp936::ToUtf16(source->password));
-    if (!db.ok()) return db.status();
-    auto compacted = CompactInto(*db.value(), base::cp936::ToUtf16(target->password));
-    if (!compacted.ok()) return compacted.status();
-    return WriteTarget(files, target->path, compacted.value());
+    BASE_ASSIGN_OR_RETURN(auto db, files.open_source(source.path, base::cp936::ToUtf16(source.password)));
+    BASE_ASSIGN_OR_RETURN(auto compacted, CompactInto(*db, base::cp936::ToUtf16(target.password)));
+    return WriteTarget(files, target.path, compacted);
 }
 
 }  // namespace jet
