@@ -27,10 +27,9 @@ constexpr std::array<const char*, 4> kTypes = {"网络游戏", "网上银行", "
 std::u16string Password() { return base::cp936::ToUtf16(build_settings::kDatabasePassword); }
 
 base::Status WriteBytes(const std::string& path, const jet::Bytes& bytes) {
-    auto file = jet::OpenDiskFile(path, jet::OpenMode::CreateOrTruncate);
-    if (!file.ok()) return file.status();
-    base::Status written = file.value()->write(0, bytes);
-    return written.ok() ? file.value()->flush() : written;
+    BASE_ASSIGN_OR_RETURN(auto file, jet::OpenDiskFile(path, jet::OpenMode::CreateOrTruncate));
+    base::Status written = file->write(0, bytes);
+    return written.ok() ? file->flush() : written;
 }
 
 }  // namespace
@@ -58,19 +57,17 @@ cards::SecurityCard RealisticCard(std::uint32_t number) {
 }
 
 base::Status WriteTemplate(const std::string& path) {
-    auto bytes = jet::BuildTemplate(Password(), cards::CardSchema());
-    return bytes.ok() ? WriteBytes(path, bytes.value()) : bytes.status();
+    BASE_ASSIGN_OR_RETURN(auto bytes, jet::BuildTemplate(Password(), cards::CardSchema()));
+    return WriteBytes(path, bytes);
 }
 
 base::Status WriteCardFiles(std::uint32_t total,
                             const std::function<std::string(std::uint32_t count, bool stopped)>& path_for) {
-    auto empty = jet::BuildTemplate(Password(), cards::CardSchema());
-    if (!empty.ok()) return empty.status();
-    auto opened = jet::Database::Open(std::make_unique<jet::MemFile>(std::move(empty.value())), Password());
-    if (!opened.ok()) return opened.status();
-    jet::Database& db = *opened.value();
-    auto table = db.table("mb_data");
-    if (!table.ok()) return table.status();
+    BASE_ASSIGN_OR_RETURN(auto empty, jet::BuildTemplate(Password(), cards::CardSchema()));
+    BASE_ASSIGN_OR_RETURN(auto opened,
+                          jet::Database::Open(std::make_unique<jet::MemFile>(std::move(empty)), Password()));
+    jet::Database& db = *opened;
+    BASE_ASSIGN_OR_RETURN(auto table, db.table("mb_data"));
 
     auto write = [&](std::uint32_t count, bool stopped) {
         const std::string path = path_for(count, stopped);
@@ -79,19 +76,19 @@ base::Status WriteCardFiles(std::uint32_t total,
     };
     auto text = [](const std::string& cp936) { return std::optional<jet::Value>(base::cp936::ToUtf16(cp936)); };
     for (std::uint32_t count = 0, committed = 0; count < total; committed = count) {
-        if (auto begun = db.beginStatement(); !begun.ok()) return begun;
+        BASE_RETURN_IF_ERROR(db.beginStatement());
         for (const std::uint32_t end = std::min(total, count + kCardsPerStatement); count < end;) {
             const cards::SecurityCard card = RealisticCard(++count);
-            base::Status inserted = table.value()->insert({std::nullopt, text(card.type), text(card.account),
-                                                           text(card.serial), text(card.orientation),
-                                                           text(card.content), text(card.letters)});
+            base::Status inserted = table->insert({std::nullopt, text(card.type), text(card.account),
+                                                   text(card.serial), text(card.orientation),
+                                                   text(card.content), text(card.letters)});
             if (!inserted.ok()) {
                 db.abandonStatement();
                 BASE_RETURN_IF_ERROR(write(committed, true));
                 return inserted;
             }
         }
-        if (auto committed = db.commitStatement(); !committed.ok()) return committed;
+        BASE_RETURN_IF_ERROR(db.commitStatement());
         BASE_RETURN_IF_ERROR(write(count, false));
     }
     return base::Status::Ok();

@@ -24,18 +24,16 @@ bool ProfileSettings::writeText(std::string_view section, std::string_view key, 
 }
 
 base::Status ProfileSettings::write(std::string_view section, std::string_view key, std::string_view value) {
-    auto bytes = files_.readAll(config_file_);
-    if (!bytes.ok()) return bytes.status();
+    BASE_ASSIGN_OR_RETURN(auto bytes, files_.readAll(config_file_));
     profile::ProfileText profile;
-    if (bytes.value()) {
-        auto decoded = profile::DecodeFile(*bytes.value());
+    if (bytes) {
+        auto decoded = profile::DecodeFile(*bytes);
         if (!decoded.ok()) return base::Status::Unsupported(config_file_ + ": " + decoded.status().message());
         profile = std::move(decoded).value();
     }
-    auto changed = profile::SetValue(profile.text, section, key, value);
-    if (!changed.ok()) return changed.status();
-    if (bytes.value() && changed.value() == profile.text) return base::Status::Ok();
-    profile.text = std::move(changed).value();
+    BASE_ASSIGN_OR_RETURN(auto changed, profile::SetValue(profile.text, section, key, value));
+    if (bytes && changed == profile.text) return base::Status::Ok();
+    profile.text = std::move(changed);
     return files_.replace(config_file_, profile::EncodeFile(profile));
 }
 

@@ -85,9 +85,8 @@ Result<std::u16string> ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
-        auto c = NextCodePoint(text, pos);
-        if (!c.ok()) return c.status();
-        AppendUtf16(out, c.value());
+        BASE_ASSIGN_OR_RETURN(auto c, NextCodePoint(text, pos));
+        AppendUtf16(out, c);
     }
     return out;
 }
@@ -116,15 +115,14 @@ Result<std::string> ToCp936(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
-        auto c = NextCodePoint(text, pos);
-        if (!c.ok()) return c.status();
+        BASE_ASSIGN_OR_RETURN(auto c, NextCodePoint(text, pos));
         std::u16string unit;
-        AppendUtf16(unit, c.value());
+        AppendUtf16(unit, c);
         // The code page's converter writes "?" for what it cannot hold; only a
         // character that comes back unchanged has a form of its own.
         const std::string bytes = cp936::FromUtf16(unit);
         if (cp936::ToUtf16(bytes) != unit) {
-            return Status::InvalidArgument("the character " + CodePointName(c.value()) +
+            return Status::InvalidArgument("the character " + CodePointName(c) +
                                            " has no form in code page 936");
         }
         out += bytes;

@@ -59,11 +59,10 @@ template <typename Row>
 base::Result<std::vector<Row>> CardStore::queryRows(std::string_view statement,
                                                     const std::vector<jet::Parameter>& parameters,
                                                     Row (*read)(const ResultSet&)) {
-    auto rows = connection_.query(statement, parameters);
-    if (!rows.ok()) return rows.status();
+    BASE_ASSIGN_OR_RETURN(auto rows, connection_.query(statement, parameters));
     std::vector<Row> result;
-    for (; !rows->atEnd(); rows->next()) result.push_back(read(rows.value()));
-    rows->close();
+    for (; !rows.atEnd(); rows.next()) result.push_back(read(rows));
+    rows.close();
     return result;
 }
 
@@ -102,9 +101,8 @@ base::Status CardStore::deleteCard(std::int32_t id) { return connection_.execute
 base::Result<std::vector<std::string>> CardStore::loadTypes() { return queryRows(kLoadTypes, {}, ReadType); }
 
 base::Result<bool> CardStore::typeExists(std::string_view type) {
-    auto found = queryRows(kFindType, {Text(type)}, ReadType);
-    if (!found.ok()) return found.status();
-    return !found->empty();
+    BASE_ASSIGN_OR_RETURN(auto found, queryRows(kFindType, {Text(type)}, ReadType));
+    return !found.empty();
 }
 
 base::Status CardStore::insertType(std::string_view type) { return connection_.execute(kInsertType, {Text(type)}); }

@@ -38,10 +38,9 @@ std::string DatabaseConnection::ConnectionText(std::string_view path, std::strin
 }
 
 base::Status DatabaseConnection::open(std::string_view path, std::string_view password, AccessMode mode) {
-    auto connected = connector_(ConnectionText(path, password, mode));
-    if (!connected.ok()) return connected.status();
+    BASE_ASSIGN_OR_RETURN(auto connected, connector_(ConnectionText(path, password, mode)));
     transaction_.reset();
-    database_ = std::move(connected).value();
+    database_ = std::move(connected);
     return base::Status::Ok();
 }
 
@@ -60,9 +59,8 @@ jet::DatabaseAccess* DatabaseConnection::target() {
 base::Result<ResultSet> DatabaseConnection::query(std::string_view statement,
                                                   const std::vector<jet::Parameter>& parameters) {
     if (!database_) return Closed();
-    auto result = jet::ExecuteStatement(*target(), statement, parameters);
-    if (!result.ok()) return result.status();
-    return ResultSet(std::move(result).value());
+    BASE_ASSIGN_OR_RETURN(auto result, jet::ExecuteStatement(*target(), statement, parameters));
+    return ResultSet(std::move(result));
 }
 
 base::Status DatabaseConnection::execute(std::string_view statement, const std::vector<jet::Parameter>& parameters) {

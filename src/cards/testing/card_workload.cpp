@@ -80,9 +80,8 @@ void CardModel::advance() {
 }
 
 base::Result<CardRows> ReadCardRows(jet::Database& db) {
-    auto table = db.table("mb_data");
-    if (!table.ok()) return table.status();
-    const auto& columns = table.value()->columns();
+    BASE_ASSIGN_OR_RETURN(auto table, db.table("mb_data"));
+    const auto& columns = table->columns();
     const auto column = [&](std::string_view name) {
         std::size_t i = 0;
         while (i < columns.size() && columns[i].name != name) ++i;
@@ -98,7 +97,7 @@ base::Result<CardRows> ReadCardRows(jet::Database& db) {
         const auto* unicode = std::get_if<std::u16string>(&value);
         return unicode ? Narrow(*unicode) : std::string();
     };
-    BASE_RETURN_IF_ERROR(table.value()->scan([&](jet::RowId, const std::vector<jet::Value>& values) {
+    BASE_RETURN_IF_ERROR(table->scan([&](jet::RowId, const std::vector<jet::Value>& values) {
         const auto [it, added] = rows.try_emplace(text_of(values[account]), text_of(values[serial]), text_of(values[text]));
         duplicate = duplicate || !added;
         return true;
