@@ -1,0 +1,142 @@
+// Cards and types written, read back, changed and deleted.
+#include "store/card_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cards/content_scrambler.h"
+#include "jet/sql/statement_executor.h"
+#include "store/card_store_test_fixture.h"
+
+namespace store::testing {
+namespace {
+
+TEST_P(CardStoreTest, AnEmptyDatabaseGivesEmptyLists) {
+    EXPECT_TRUE(Value(store_->loadAllCards()).empty());
+    EXPECT_TRUE(Value(store_->loadTypes()).empty());
+    EXPECT_TRUE(Value(store_->searchCards(SearchColumn::Type, "%")).empty());
+}
+
+TEST_P(CardStoreTest, CardsComeBackAsStoredInStoreOrder) {
+    SecurityCard first = Card("网游", "玩家'一号", std::string(127, '7'));  // 254 bytes scrambled
+    first.content = std::string(5000, 'g');  // a grid far longer than any text column
+    const SecurityCard second = Card("", "b");
+    insert(first);
+    insert(second);
+    const auto cards = Value(store_->loadAllCards());
+    ASSERT_EQ(cards.size(), 2u);
+    first.id = 1;
+    EXPECT_EQ(cards[0], first);
+    EXPECT_EQ(cards[1].id, 2);
+    EXPECT_EQ(cards[1].type, "");
+}
+
+TEST_P(CardStoreTest, SummariesShowTheFullCardsInTheSameOrder) {
+    SecurityCard long_grid = Card("网游", "玩家'一号");
+    long_grid.content = std::string(5000, 'g');
+    insert(long_grid);
+    insert(Card("银行", "gone"));
+    insert(Card("", "ＡＢＣ"));
+    ASSERT_TRUE(store_->deleteCard(2).ok());
+    insert(Card("网游", "last"));
+    std::vector<CardSummary> expected;
+    for (const SecurityCard& card : Value(store_->loadAllCards())) expected.push_back({card.id.value(), card.type, card.account});
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(Value(store_->loadCardSummaries()), expected);
+}
+
+TEST_P(CardStoreTest, UpdateChangesTheCardWithItsIdAlone) {
+    insert(Card("网游", "shared", "01"));
+    insert(Card("网游", "other", "02"));
+    insert(Card("网游", "SHARED", "03"));
+    ASSERT_TRUE(store_->updateCard(WithId(Card("新类型", "renamed", "99"), 3)).ok());
+    const auto cards = Value(store_->loadAllCards());
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(Accounts(cards), (Texts{"shared", "other", "renamed"}));
+    EXPECT_EQ(cards[2], WithId(Card("新类型", "renamed", "99"), 3));
+    EXPECT_EQ(cards[0].serial, "01");
+    // A card deleted meanwhile changes nothing, and that is no failure; a card that was
+    // never stored has nothing to name it by.
+    EXPECT_TRUE(store_->updateCard(WithId(Card("x", "y"), 9)).ok());
+    EXPECT_EQ(store_->updateCard(Card("x", "y")).code(), base::StatusCode::InvalidArgument);
+    EXPECT_EQ(Value(store_->loadAllCards()), cards);
+}
+
+// Serial and grid lie scrambled in the file, both as written now and as written by
+// earlier versions, and read back plain.
+TEST_P(CardStoreTest, SerialAndGridAreStoredScrambled) {
+    insert(Card("网游", "new", "1234-5678"));
+    store_->close();
+    {
+        auto direct = files_->openDirectly();
+        ASSERT_TRUE(direct.ok());
+        auto stored = jet::ExecuteStatement(*direct.value(), "SELECT mb_sn, mb_text FROM mb_data", {});
+        ASSERT_TRUE(stored.ok());
+        ASSERT_EQ(stored->rows.size(), 1u);
+        const auto text = [&](std::size_t column) { return std::get<std::string>(stored->rows[0][column]); };
+        EXPECT_EQ(text(0).size(), 18u);
+        EXPECT_EQ(cards::ContentScrambler::unscramble(text(0)), "1234-5678");
+        EXPECT_EQ(cards::ContentScrambler::unscramble(text(1)), "41,42;43,44");
+        // "12" and "3-4" as an earlier version scrambled them.
+        const std::vector<jet::Parameter> old_card{std::string("old"), std::string("o3n3"), std::string("s5e5n5")};
+        ASSERT_TRUE(
+            jet::ExecuteStatement(*direct.value(), "INSERT INTO mb_data (mb_account, mb_sn, mb_text) VALUES (?, ?, ?)", old_card)
+                .ok());
+    }
+    ASSERT_TRUE(store_->open(path(), kPassword).ok());
+    const auto old = Value(store_->findCardsByAccount("old"));
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_EQ(old[0].serial, "12");
+    EXPECT_EQ(old[0].content, "3-4");
+}
+
+TEST_P(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
+    insert(Card("网游", "abc"));
+    const auto before = Value(store_->loadAllCards());
+    std::string chinese_255;
+    for (int i = 0; i < 255; ++i) chinese_255 += "卡";
+    const SecurityCard too_long[] = {
+        Card("网游", "new", std::string(128, '7')),  // a scrambled serial of 256 bytes
+        Card("网游", chinese_255 + "x"),
+        Card(std::string(300, 't'), "new"),
+    };
+    for (const auto& card : too_long) {
+        EXPECT_FALSE(store_->insertCard(card).ok());
+        EXPECT_FALSE(store_->updateCard(WithId(card, 1)).ok());
+    }
+    EXPECT_EQ(Value(store_->loadAllCards()), before);
+    EXPECT_FALSE(store_->insertType(std::string(256, 't')).ok());
+    EXPECT_TRUE(Value(store_->loadTypes()).empty());
+    // 255 characters, 510 bytes, fit.
+    EXPECT_TRUE(store_->insertCard(Card("网游", chinese_255)).ok());
+}
+
+TEST_P(CardStoreTest, DeletingACardByItsId) {
+    insert(Card("网游", "a"));
+    insert(Card("网游", "b"));
+    EXPECT_TRUE(store_->deleteCard(99).ok());
+    EXPECT_TRUE(store_->deleteCard(-1).ok());
+    EXPECT_EQ(Accounts(Value(store_->loadAllCards())), (Texts{"a", "b"}));
+    EXPECT_TRUE(store_->deleteCard(1).ok());
+    EXPECT_EQ(Accounts(Value(store_->loadAllCards())), Texts{"b"});
+    insert(Card("网游", "c"));
+    EXPECT_EQ(Value(store_->loadAllCards()).back().id, 3);  // numbers are never reused
+}
+
+TEST_P(CardStoreTest, DeletingATypeLeavesItsCards) {
+    for (const char* type : {"网游", "银行", "WANGYOU"}) ASSERT_TRUE(store_->insertType(type).ok());
+    insert(Card("网游", "a"));
+    EXPECT_EQ(Value(store_->loadTypes()), (Texts{"网游", "银行", "WANGYOU"}));
+    ASSERT_TRUE(store_->deleteType("wangyou").ok());
+    ASSERT_TRUE(store_->deleteType("网游").ok());
+    EXPECT_TRUE(store_->deleteType("unknown").ok());
+    EXPECT_EQ(Value(store_->loadTypes()), Texts{"银行"});
+    const auto cards = Value(store_->loadAllCards());
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].type, "网游");
+}
+
+}  // namespace
+}  // namespace store::testing
