@@ -1,0 +1,228 @@
+// Files Access made, read and written by our engine and read back by the independent
+// readers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "base/utf8.h"
+#include "csv_dump.h"
+#include "interop_fixture.h"
+#include "jet/table/table.h"
+#include "jet/testing/fixtures.h"
+#include "jet/tools/check.h"
+
+namespace interop {
+namespace {
+
+using jet::testing::RunCommand;
+
+// Files made by Access read exactly as mdb-reader reads them (texts, numbers, dates,
+// binary data, moved and deleted rows).
+TEST_F(Interop, AccessSamplesReadTheSameInMdbReader) {
+    const auto dir = jet::testing::FixtureDir();
+    if (!dir) GTEST_SKIP() << "Jet 4 sample files not found (set TESSARO_JET_FIXTURES)";
+    if (!HaveMdbReader()) GTEST_SKIP() << "mdb-reader not installed (npm ci in tests/interop)";
+    for (const auto& entry : std::filesystem::directory_iterator(*dir)) {
+        if (entry.path().extension() != ".mdb") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        auto db = jet::testing::OpenFixture(entry.path().string(), u"password");
+        ASSERT_TRUE(db.ok()) << db.status().message();
+        auto tables = db.value()->userTables();
+        ASSERT_TRUE(tables.ok());
+        for (const auto& t : tables.value()) {
+            const std::string name = base::utf8::FromUtf16(t.name);
+            SCOPED_TRACE(name);
+            auto table = db.value()->tableAt(t.tdef_page());
+            ASSERT_TRUE(table.ok());
+            std::ostringstream ours;
+            ASSERT_TRUE(jetdb::DumpCsv(*table.value(), ours).ok());
+            auto theirs = RunCommand("node '" + std::string(INTEROP_DIR) + "/read_mdb.mjs' '" + entry.path().string() +
+                                     "' '" + name + "' password");
+            ASSERT_TRUE(theirs.has_value());
+            CompareRecords(ours.str(), *theirs);
+        }
+    }
+}
+
+// Writes into files Access made: in every table of every sample, rows inserted (with
+// memos and OLE values long enough for page chains), one grown and one deleted, each
+// its own statement. Each statement either happens or is refused (an index whose keys
+// the engine cannot build) leaving the file byte for byte as it was. Afterwards the
+// file passes the check if it passed before, both readers report exactly our rows,
+// and every other table reads as before.
+class AccessWrites : public Interop {
+protected:
+    static std::map<std::string, std::string> DumpAll(jet::Database& db) {
+        std::map<std::string, std::string> dumps;
+        auto tables = db.userTables();
+        EXPECT_TRUE(tables.ok());
+        for (const auto& t : tables.value()) {
+            auto table = db.tableAt(t.tdef_page());
+            std::ostringstream csv;
+            if (!table.ok() || !jetdb::DumpCsv(*table.value(), csv).ok()) csv << "unreadable";
+            dumps[base::utf8::FromUtf16(t.name)] = csv.str();
+        }
+        return dumps;
+    }
+
+    static jet::Bytes ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return jet::Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // A value of every column's type that no unique index holds yet.
+    static Values NewRow(const std::vector<jet::ColumnInfo>& columns, int serial) {
+        Values row(columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const jet::ColumnInfo& c = columns[i];
+            const std::int64_t n = 7000 + serial * 10 + static_cast<std::int64_t>(i);
+            const std::string label = "w" + std::to_string(n);
+            switch (c.type) {
+                case jet::ColumnType::Boolean: row[i] = jet::Value(serial % 2 == 0); break;
+                case jet::ColumnType::Byte: row[i] = jet::Value(std::int64_t{200 + serial}); break;
+                case jet::ColumnType::Integer:
+                case jet::ColumnType::Long:
+                    if (!c.auto_number) row[i] = jet::Value(n);
+                    break;
+                case jet::ColumnType::Currency:
+                case jet::ColumnType::Single:
+                case jet::ColumnType::Double: row[i] = jet::Value(static_cast<double>(n) + 0.5); break;
+                case jet::ColumnType::DateTime: row[i] = jet::Value(40000.25 + static_cast<double>(n)); break;
+                case jet::ColumnType::Text: {
+                    std::u16string text(label.begin(), label.end());
+                    row[i] = jet::Value(text.substr(0, c.max_length ? c.max_length : text.size()));
+                    break;
+                }
+                case jet::ColumnType::Memo: row[i] = jet::Value(std::u16string(5000 + serial, u'm')); break;
+                case jet::ColumnType::Binary:
+                    row[i] = jet::Value(jet::Bytes(std::min<std::size_t>(c.max_length ? c.max_length : 8, 8), 0xB1));
+                    break;
+                case jet::ColumnType::Ole: row[i] = jet::Value(jet::Bytes(9000, static_cast<std::uint8_t>(serial))); break;
+                default: break;  // GUID, Numeric, Complex: left null
+            }
+        }
+        return row;
+    }
+
+    // Every text column of `row` at its full length: the row outgrows its place.
+    static Values Grown(const std::vector<jet::ColumnInfo>& columns) {
+        Values change(columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].type == jet::ColumnType::Text && columns[i].max_length > 0) {
+                change[i] = jet::Value(std::u16string(columns[i].max_length, u'g'));
+            }
+        }
+        return change;
+    }
+
+    struct Tally {
+        int done = 0;
+        int refused = 0;
+    };
+
+    // One statement; a refusal must leave the file as it was.
+    static void Run(jet::Database& db, const std::string& path, Tally& tally, const std::string& what,
+                    const std::function<base::Status()>& write) {
+        const jet::Bytes before = ReadFile(path);
+        ASSERT_TRUE(db.beginStatement().ok());
+        const base::Status status = write();
+        if (status.ok()) {
+            ASSERT_TRUE(db.commitStatement().ok()) << what;
+            ++tally.done;
+            return;
+        }
+        db.abandonStatement();
+        EXPECT_EQ(status.code(), base::StatusCode::Unsupported) << what << ": " << status.message();
+        EXPECT_TRUE(ReadFile(path) == before) << what << " was refused but changed the file";
+        ++tally.refused;
+        std::printf("refused %s: %s\n", what.c_str(), status.message().c_str());
+    }
+
+    void WriteInto(const std::string& path, const std::string& table_name, Tally& tally) {
+        auto file = jet::OpenDiskFile(path, jet::OpenMode::ReadWrite);
+        ASSERT_TRUE(file.ok());
+        auto opened = jet::Database::Open(std::move(file.value()), u"password");
+        ASSERT_TRUE(opened.ok()) << opened.status().message();
+        jet::Database& db = *opened.value();
+        const bool was_sound = jet::CheckDatabase(db).ok();
+        const auto before = DumpAll(db);
+        auto found = db.table(table_name);
+        ASSERT_TRUE(found.ok());
+        auto* table = static_cast<jet::Table*>(found.value());
+        const auto& columns = table->columns();
+
+        for (int serial = 0; serial < 3; ++serial) {
+            Run(db, path, tally, "insert", [&] { return table->insert(NewRow(columns, serial)); });
+        }
+        std::vector<jet::RowId> rows;
+        ASSERT_TRUE(table->scan([&](jet::RowId id, const std::vector<jet::Value>&) {
+                             rows.push_back(id);
+                             return true;
+                         }).ok());
+        if (!rows.empty()) {
+            Run(db, path, tally, "grow", [&] { return table->update(rows.front(), Grown(columns)); });
+            Run(db, path, tally, "delete", [&] { return table->remove(rows.back()); });
+        }
+
+        if (was_sound) {
+            const auto report = jet::CheckDatabase(db);
+            EXPECT_TRUE(report.ok()) << report.problems.front();
+        }
+        auto after = DumpAll(db);
+        for (const auto& [name, csv] : before) {
+            if (name != table_name) {
+                EXPECT_EQ(after[name], csv) << name << " changed";
+            }
+        }
+        opened.value().reset();
+
+        // Both readers see the rows we see, in every table.
+        auto reopened = jet::testing::OpenFixture(path, u"password");
+        ASSERT_TRUE(reopened.ok());
+        EXPECT_EQ(DumpAll(*reopened.value()), after);
+        for (const auto& [name, csv] : after) {
+            SCOPED_TRACE(name);
+            auto exported = RunCommand("mdb-export '" + path + "' '" + name + "'");
+            ASSERT_TRUE(exported.has_value()) << "mdb-export failed";
+            EXPECT_EQ(SortedRecords(*exported).size(), SortedRecords(csv).size());
+            if (!HaveMdbReader()) continue;
+            auto node = RunCommand("node '" + std::string(INTEROP_DIR) + "/read_mdb.mjs' '" + path + "' '" + name +
+                                   "' password");
+            ASSERT_TRUE(node.has_value()) << "mdb-reader failed";
+            CompareRecords(csv, *node);
+        }
+    }
+};
+
+TEST_F(AccessWrites, InsertGrowAndDeleteInEveryTableOfEverySample) {
+    const auto dir = jet::testing::FixtureDir();
+    if (!dir) GTEST_SKIP() << "Jet 4 sample files not found (set TESSARO_JET_FIXTURES)";
+    Tally tally;
+    for (const auto& entry : std::filesystem::directory_iterator(*dir)) {
+        if (entry.path().extension() != ".mdb") continue;
+        const std::string name = entry.path().filename().string();
+        auto fixture = jet::testing::OpenFixture(entry.path().string(), u"password");
+        ASSERT_TRUE(fixture.ok());
+        auto tables = fixture.value()->userTables();
+        ASSERT_TRUE(tables.ok());
+        for (const auto& t : tables.value()) {
+            const std::string table = base::utf8::FromUtf16(t.name);
+            SCOPED_TRACE(name + " " + table);
+            const std::string path = (dir_ / name).string();
+            std::filesystem::copy_file(entry.path(), path, std::filesystem::copy_options::overwrite_existing);
+            WriteInto(path, table, tally);
+        }
+    }
+    std::printf("statements run: %d, refused: %d\n", tally.done, tally.refused);
+    EXPECT_GT(tally.done, 3 * tally.refused);
+    EXPECT_GT(tally.refused, 0);  // the Unicode sample's text index and the fixed-length text
+}
+
+}  // namespace
+}  // namespace interop
