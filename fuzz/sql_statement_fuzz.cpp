@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/check.h"
+#include "base/codepage936.h"
 #include "cards/card_schema.h"
 #include "jet/sql/sql_parser.h"
 #include "jet/sql/statement_executor.h"
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string_view rest = input.substr(end + 1);
         while (parameters.size() < parsed->parameterCount()) {
             const std::size_t cut = rest.find('\0');
-            parameters.emplace_back(std::string(rest.substr(0, cut)));
+            parameters.emplace_back(base::cp936::ToUtf16(rest.substr(0, cut)));
             if (cut == std::string_view::npos) break;
             rest.remove_prefix(cut + 1);
         }
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     jet::testing::MemDatabase database;
     database.addTables(cards::CardSchema());
-    for (const char* account : {"ABC", "中文", "", "a%_b"}) {
-        const std::vector<jet::Parameter> row{std::string(account), std::string("t")};
+    for (const char16_t* account : {u"ABC", u"中文", u"", u"a%_b"}) {
+        const std::vector<jet::Parameter> row{std::u16string(account), std::u16string(u"t")};
         BASE_CHECK(jet::ExecuteStatement(database, "INSERT INTO mb_data (mb_account, mb_type) VALUES (?, ?)", row).ok());
     }
     (void)jet::ExecuteStatement(database, statement, parameters);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 namespace base::cp936 {
@@ -63,9 +64,16 @@ const EncodingTable& Encoding() {
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-}  // namespace
+// Where a conversion met what it could not convert; unset when it met nothing.
+struct FirstLoss {
+    std::size_t at = 0;
+    bool found = false;
+    void note(std::size_t position) {
+        if (!found) at = position, found = true;
+    }
+};
 
-std::u16string ToUtf16(std::string_view text) {
+std::u16string Decode(std::string_view text, FirstLoss& loss) {
     // Never more units than bytes: write in place, then cut to size.
     std::u16string out(text.size(), u'\0');
     char16_t* next = out.data();
@@ -77,9 +85,12 @@ std::u16string ToUtf16(std::string_view text) {
             *next++ = byte;
         } else if (IsLead(byte)) {
             if (i + 1 == size) {
+                loss.note(i);
                 *next++ = kReplacement;
             } else {
-                *next++ = DecodePair(byte, bytes[i + 1]);
+                *next = DecodePair(byte, bytes[i + 1]);
+                if (*next == kReplacement) loss.note(i);
+                ++next;
                 ++i;
             }
         } else {
@@ -90,7 +101,7 @@ std::u16string ToUtf16(std::string_view text) {
     return out;
 }
 
-std::string FromUtf16(std::u16string_view text) {
+std::string Encode(std::u16string_view text, FirstLoss& loss) {
     const EncodingTable& encoding = Encoding();
     // Never more than two bytes a unit: write in place, then cut to size.
     std::string out(text.size() * 2, '\0');
@@ -102,9 +113,11 @@ std::string FromUtf16(std::u16string_view text) {
             *next++ = static_cast<char>(unit);
             continue;
         }
+        const std::size_t start = i;
         if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) ++i;
         const std::uint16_t bytes = encoding[unit];
         if (bytes == 0) {
+            loss.note(start);
             *next++ = static_cast<char>(kReplacement);
         } else if (bytes > 0xFF) {
             *next++ = static_cast<char>(bytes >> 8);
@@ -115,6 +128,45 @@ std::string FromUtf16(std::u16string_view text) {
     }
     out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
+}
+
+std::string Hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+}  // namespace
+
+std::u16string ToUtf16(std::string_view text) {
+    FirstLoss ignored;
+    return Decode(text, ignored);
+}
+
+std::string FromUtf16(std::u16string_view text) {
+    FirstLoss ignored;
+    return Encode(text, ignored);
+}
+
+Result<std::u16string> ToUtf16Exact(std::string_view text) {
+    FirstLoss loss;
+    std::u16string out = Decode(text, loss);
+    if (!loss.found) return out;
+    std::string bytes = Hex(static_cast<unsigned char>(text[loss.at]), 2);
+    if (loss.at + 1 < text.size()) bytes += " " + Hex(static_cast<unsigned char>(text[loss.at + 1]), 2);
+    return Status::InvalidArgument("the bytes " + bytes + " are no character of code page 936");
+}
+
+Result<std::string> FromUtf16Exact(std::u16string_view text) {
+    FirstLoss loss;
+    std::string out = Encode(text, loss);
+    if (!loss.found) return out;
+    char32_t c = text[loss.at];
+    if (IsHighSurrogate(text[loss.at]) && loss.at + 1 < text.size() && IsLowSurrogate(text[loss.at + 1])) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[loss.at + 1] - 0xDC00);
+    }
+    return Status::InvalidArgument("the character U+" + Hex(static_cast<unsigned>(c), 4) +
+                                   " has no form in code page 936");
 }
 
 }  // namespace base::cp936

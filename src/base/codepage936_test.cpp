@@ -46,36 +46,54 @@ TEST(Codepage936, MapsLikeWindows) {
     }
 }
 
-TEST(Codepage936, CharactersWithoutACodePageFormBecomeQuestionMarks) {
+// The lenient form writes "?"; the exact one refuses and names the first character lost.
+TEST(Codepage936, CharactersWithoutACodePageFormBecomeQuestionMarksOrAreNamed) {
     const struct {
         std::u16string unicode;
         std::string bytes;
+        std::string refusal;
     } cases[] = {
-        {u"\u00C9", "?"},                 // no best-fit guessing: É is not é
-        {u"a\u0100b", "a?b"},
-        {u"\U0001F600", "?"},             // a surrogate pair is one character
-        {u"x\xD800y", "x?y"},             // lone surrogates
-        {u"\xDC00", "?"},
-        {u"\xD800", "?"},
-        {u"\u20AC\u00C9中", "\x80?中"},
+        {u"\u00C9", "?", "U+00C9"},                 // no best-fit guessing: É is not é
+        {u"a\u0100b", "a?b", "U+0100"},
+        {u"\U0001F600", "?", "U+1F600"},             // a surrogate pair is one character
+        {u"x\xD800y", "x?y", "U+D800"},             // lone surrogates
+        {u"\xDC00", "?", "U+DC00"},
+        {u"\xD800", "?", "U+D800"},
+        {u"\u20AC\u00C9中\u0100", "\x80?中?", "U+00C9"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FromUtf16(c.unicode), c.bytes);
+    for (const auto& c : cases) {
+        EXPECT_EQ(FromUtf16(c.unicode), c.bytes);
+        const auto exact = FromUtf16Exact(c.unicode);
+        ASSERT_FALSE(exact.ok()) << c.bytes;
+        EXPECT_EQ(exact.status().message(), "the character " + c.refusal + " has no form in code page 936");
+    }
+    EXPECT_EQ(FromUtf16Exact(u"\u20AC中?").value(), "\x80中?");
 }
 
-TEST(Codepage936, InvalidByteSequencesBecomeQuestionMarks) {
+TEST(Codepage936, InvalidByteSequencesBecomeQuestionMarksOrAreNamed) {
     const struct {
         std::string bytes;
         std::u16string unicode;
+        std::string refusal;  // none when the bytes are code page 936
     } cases[] = {
-        {"\x81", u"?"},            // a lead byte at the very end
-        {"ab\xD6", u"ab?"},
-        {"\x81\x7F" "a", u"?a"},   // 0x7F is no trail byte
-        {"\x81\xFF", u"?"},
-        {"\x81\x30" "1", u"?1"},   // the lead byte takes the byte after it
-        {std::string("\x81\0", 2), u"?"},
-        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        {"\x81", u"?", "81"},            // a lead byte at the very end
+        {"ab\xD6", u"ab?", "D6"},
+        {"\x81\x7F" "a", u"?a", "81 7F"},   // 0x7F is no trail byte
+        {"\x81\xFF", u"?", "81 FF"},
+        {"\x81\x30" "1", u"?1", "81 30"},   // the lead byte takes the byte after it
+        {std::string("\x81\0", 2), u"?", "81 00"},
+        {std::string("a\0b?", 4), std::u16string(u"a\0b?", 4), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ToUtf16(c.bytes), c.unicode);
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToUtf16(c.bytes), c.unicode);
+        const auto exact = ToUtf16Exact(c.bytes);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(exact.value(), c.unicode);
+        } else {
+            ASSERT_FALSE(exact.ok()) << c.refusal;
+            EXPECT_EQ(exact.status().message(), "the bytes " + c.refusal + " are no character of code page 936");
+        }
+    }
 }
 
 }  // namespace

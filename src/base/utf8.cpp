@@ -10,12 +10,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-std::string CodePointName(char32_t c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
-    return name;
-}
-
 void AppendUtf16(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
         out.push_back(static_cast<char16_t>(c));
@@ -112,22 +106,8 @@ void AppendFromUtf16(std::string& out, std::u16string_view text) {
 }
 
 Result<std::string> ToCp936(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        BASE_ASSIGN_OR_RETURN(auto c, NextCodePoint(text, pos));
-        std::u16string unit;
-        AppendUtf16(unit, c);
-        // The code page's converter writes "?" for what it cannot hold; only a
-        // character that comes back unchanged has a form of its own.
-        const std::string bytes = cp936::FromUtf16(unit);
-        if (cp936::ToUtf16(bytes) != unit) {
-            return Status::InvalidArgument("the character " + CodePointName(c) +
-                                           " has no form in code page 936");
-        }
-        out += bytes;
-    }
-    return out;
+    BASE_ASSIGN_OR_RETURN(const std::u16string unicode, ToUtf16(text));
+    return cp936::FromUtf16Exact(unicode);
 }
 
 std::string FromCp936(std::string_view text) { return FromUtf16(cp936::ToUtf16(text)); }

@@ -21,7 +21,7 @@ constexpr std::string_view kFindType = "SELECT * FROM mb_types WHERE mb_type = ?
 constexpr std::string_view kInsertType = "INSERT INTO mb_types (mb_type) VALUES (?)";
 constexpr std::string_view kDeleteType = "DELETE FROM mb_types WHERE mb_type = ?";
 
-jet::Parameter Text(std::string_view text) { return std::string(text); }
+BoundValue Text(std::string_view text) { return std::string(text); }
 
 SecurityCard ReadCard(const ResultSet& rows) {
     SecurityCard card;
@@ -57,7 +57,7 @@ bool CardStore::isOpen() const { return connection_.isOpen(); }
 
 template <typename Row>
 base::Result<std::vector<Row>> CardStore::queryRows(std::string_view statement,
-                                                    const std::vector<jet::Parameter>& parameters,
+                                                    const std::vector<BoundValue>& parameters,
                                                     Row (*read)(const ResultSet&)) {
     BASE_ASSIGN_OR_RETURN(auto rows, connection_.query(statement, parameters));
     std::vector<Row> result;
@@ -82,7 +82,7 @@ base::Result<std::vector<SecurityCard>> CardStore::searchCards(SearchColumn colu
     return queryRows(column == SearchColumn::Type ? kSearchByType : kSearchByAccount, {Text(pattern)}, ReadCard);
 }
 
-std::vector<jet::Parameter> CardStore::storedValues(const SecurityCard& card) {
+std::vector<BoundValue> CardStore::storedValues(const SecurityCard& card) {
     return {Text(card.type),        Text(card.account),  Text(scrambler_.scramble(card.serial)),
             Text(card.orientation), Text(scrambler_.scramble(card.content)), Text(card.letters)};
 }
@@ -91,7 +91,7 @@ base::Status CardStore::insertCard(const SecurityCard& card) { return connection
 
 base::Status CardStore::updateCard(const SecurityCard& card) {
     if (!card.id) return base::Status::InvalidArgument("a card without an ID cannot be updated");
-    std::vector<jet::Parameter> values = storedValues(card);
+    std::vector<BoundValue> values = storedValues(card);
     values.push_back(std::int64_t{*card.id});
     return connection_.execute(kUpdateCard, values);
 }

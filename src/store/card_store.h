@@ -67,11 +67,11 @@ public:
 private:
     // The rows of a query, each read by `read`.
     template <typename Row>
-    base::Result<std::vector<Row>> queryRows(std::string_view statement, const std::vector<jet::Parameter>& parameters,
+    base::Result<std::vector<Row>> queryRows(std::string_view statement, const std::vector<BoundValue>& parameters,
                                              Row (*read)(const ResultSet&));
 
     // The six texts of a card in the order of the insert and update statements.
-    std::vector<jet::Parameter> storedValues(const SecurityCard& card);
+    std::vector<BoundValue> storedValues(const SecurityCard& card);
 
     DatabaseConnection connection_;
     cards::ContentScrambler scrambler_;

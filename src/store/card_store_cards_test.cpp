@@ -75,12 +75,15 @@ TEST_P(CardStoreTest, SerialAndGridAreStoredScrambled) {
         auto stored = jet::ExecuteStatement(*direct.value(), "SELECT mb_sn, mb_text FROM mb_data", {});
         ASSERT_TRUE(stored.ok());
         ASSERT_EQ(stored->rows.size(), 1u);
-        const auto text = [&](std::size_t column) { return std::get<std::string>(stored->rows[0][column]); };
+        const auto text = [&](std::size_t column) {
+            const auto& unicode = std::get<std::u16string>(stored->rows[0][column]);
+            return std::string(unicode.begin(), unicode.end());  // the alphabet is ASCII
+        };
         EXPECT_EQ(text(0).size(), 18u);
         EXPECT_EQ(cards::ContentScrambler::unscramble(text(0)), "1234-5678");
         EXPECT_EQ(cards::ContentScrambler::unscramble(text(1)), "41,42;43,44");
         // "12" and "3-4" as an earlier version scrambled them.
-        const std::vector<jet::Parameter> old_card{std::string("old"), std::string("o3n3"), std::string("s5e5n5")};
+        const std::vector<jet::Parameter> old_card{std::u16string(u"old"), std::u16string(u"o3n3"), std::u16string(u"s5e5n5")};
         ASSERT_TRUE(
             jet::ExecuteStatement(*direct.value(), "INSERT INTO mb_data (mb_account, mb_sn, mb_text) VALUES (?, ?, ?)", old_card)
                 .ok());
@@ -101,7 +104,9 @@ TEST_P(CardStoreTest, OverLongValuesAreRefusedAndNothingIsStored) {
         Card("网游", "new", std::string(128, '7')),  // a scrambled serial of 256 bytes
         Card("网游", chinese_255 + "x"),
         Card(std::string(300, 't'), "new"),
+        Card("网游", "ab\x81"),  // no code page 936 text: a lead byte without its trail
     };
+    EXPECT_EQ(store_->insertCard(too_long[3]).message(), "the bytes 81 are no character of code page 936");
     for (const auto& card : too_long) {
         EXPECT_FALSE(store_->insertCard(card).ok());
         EXPECT_FALSE(store_->updateCard(WithId(card, 1)).ok());

@@ -46,7 +46,7 @@ TEST_P(CardStoreTest, SearchKeywordsActAsPatterns) {
     {
         auto direct = files_->openDirectly();
         ASSERT_TRUE(direct.ok());
-        const std::vector<jet::Parameter> null_row{std::string("3132")};
+        const std::vector<jet::Parameter> null_row{std::u16string(u"3132")};
         ASSERT_TRUE(jet::ExecuteStatement(*direct.value(), "INSERT INTO mb_data (mb_sn) VALUES (?)", null_row).ok());
     }
     ASSERT_TRUE(store_->open(path(), kPassword).ok());

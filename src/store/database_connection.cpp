@@ -1,5 +1,6 @@
 #include "store/database_connection.h"
 
+#include "base/codepage936.h"
 #include "base/gbk.h"
 #include "jet/sql/connection_text.h"
 #include "jet/sql/driver_connect.h"
@@ -18,6 +19,22 @@ std::optional<std::size_t> LastBackslash(std::string_view path) {
 }
 
 base::Status Closed() { return base::Status::InvalidArgument("the card database is not open"); }
+
+base::Result<std::vector<jet::Parameter>> EngineValues(const std::vector<BoundValue>& values) {
+    std::vector<jet::Parameter> parameters;
+    parameters.reserve(values.size());
+    for (const BoundValue& value : values) {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            BASE_ASSIGN_OR_RETURN(std::u16string unicode, base::cp936::ToUtf16Exact(*text));
+            parameters.emplace_back(std::move(unicode));
+        } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+            parameters.emplace_back(*number);
+        } else {
+            parameters.emplace_back();
+        }
+    }
+    return parameters;
+}
 
 }  // namespace
 
@@ -56,15 +73,16 @@ jet::DatabaseAccess* DatabaseConnection::target() {
     return database_.get();
 }
 
-base::Result<ResultSet> DatabaseConnection::query(std::string_view statement,
-                                                  const std::vector<jet::Parameter>& parameters) {
+base::Result<ResultSet> DatabaseConnection::query(std::string_view statement, const std::vector<BoundValue>& values) {
     if (!database_) return Closed();
-    BASE_ASSIGN_OR_RETURN(auto result, jet::ExecuteStatement(*target(), statement, parameters));
+    BASE_ASSIGN_OR_RETURN(const auto parameters, EngineValues(values));
+    BASE_ASSIGN_OR_RETURN(jet::QueryResult result, jet::ExecuteStatement(*target(), statement, parameters));
     return ResultSet(std::move(result));
 }
 
-base::Status DatabaseConnection::execute(std::string_view statement, const std::vector<jet::Parameter>& parameters) {
+base::Status DatabaseConnection::execute(std::string_view statement, const std::vector<BoundValue>& values) {
     if (!database_) return Closed();
+    BASE_ASSIGN_OR_RETURN(const auto parameters, EngineValues(values));
     return jet::ExecuteStatement(*target(), statement, parameters).status();
 }
 

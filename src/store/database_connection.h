@@ -2,7 +2,8 @@
 // driver-style connection text from the file path and password and connects without
 // ever prompting; a failed open leaves a connection that was open as it was. query()
 // and execute() run one statement with bound values (texts in code page 936 bytes,
-// integers). Every failure carries the engine's Status, so callers can say why.
+// integers). This is where the program's code page 936 meets the engine's UTF-16: a
+// bound text that is not code page 936 is refused, never stored changed. Every failure carries the engine's Status, so callers can say why.
 // Between beginTransaction() and commitTransaction() the statements run as one: a
 // failure, abandonTransaction() or close() drops them all.
 #pragma once
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/status.h"
@@ -21,6 +23,9 @@
 #include "store/result_set.h"
 
 namespace store {
+
+// A bound value as the program holds it: null, an integer, or a text in code page 936.
+using BoundValue = std::variant<std::monostate, std::int64_t, std::string>;
 
 // Reading beside another program that writes the file, or reading and writing.
 enum class AccessMode { ReadWrite, ReadOnly };
@@ -47,10 +52,9 @@ public:
     bool isOpen() const;
 
     // Fails when the connection is closed or the statement fails.
-    [[nodiscard]] base::Result<ResultSet> query(std::string_view statement,
-                                                const std::vector<jet::Parameter>& parameters);
+    [[nodiscard]] base::Result<ResultSet> query(std::string_view statement, const std::vector<BoundValue>& values);
     // Succeeds when the statement ran, whatever number of rows it changed.
-    [[nodiscard]] base::Status execute(std::string_view statement, const std::vector<jet::Parameter>& parameters);
+    [[nodiscard]] base::Status execute(std::string_view statement, const std::vector<BoundValue>& values);
 
     [[nodiscard]] base::Status beginTransaction();
     [[nodiscard]] base::Status commitTransaction();

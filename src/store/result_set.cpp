@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/codepage936.h"
 #include "jet/format/names.h"
 
 namespace store {
@@ -32,7 +33,8 @@ const jet::Cell* ResultSet::cell(std::string_view column) const {
 std::string ResultSet::readText(std::string_view column) const {
     const jet::Cell* value = cell(column);
     if (!value) return {};
-    if (const auto* text = std::get_if<std::string>(value)) return *text;
+    // A character of another program's text that code page 936 lacks reads as "?".
+    if (const auto* text = std::get_if<std::u16string>(value)) return base::cp936::FromUtf16(*text);
     if (const auto* number = std::get_if<std::int64_t>(value)) return std::to_string(*number);
     return {};
 }

@@ -76,14 +76,14 @@ TEST_F(Interop, DriverConnectWritesWhatMdbtoolsReads) {
     EXPECT_FALSE(jet::DriverConnect("DBQ=" + path + ";Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;PWD=nope;").ok());
     auto db = jet::DriverConnect("DBQ=" + path + ";Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access;PWD=pw;");
     ASSERT_TRUE(db.ok()) << db.status().message();
-    const std::vector<jet::Parameter> card = {std::string("游戏"), std::string("ABC"), std::string("12"),
-                                              std::string("横向字母"), std::string("A1-B2"), std::string("A,B")};
+    const std::vector<jet::Parameter> card = {std::u16string(u"游戏"), std::u16string(u"ABC"), std::u16string(u"12"),
+                                              std::u16string(u"横向字母"), std::u16string(u"A1-B2"), std::u16string(u"A,B")};
     ASSERT_TRUE(jet::ExecuteStatement(*db.value(),
                                       "INSERT INTO mb_data (mb_type, mb_account, mb_sn, mb_xandy, mb_text, mb_letter) "
                                       "VALUES (?, ?, ?, ?, ?, ?)",
                                       card)
                     .ok());
-    const std::vector<jet::Parameter> find = {std::string("abc")};
+    const std::vector<jet::Parameter> find = {std::u16string(u"abc")};
     auto found = jet::ExecuteStatement(*db.value(), "SELECT * FROM mb_data WHERE mb_account = ?", find);
     ASSERT_TRUE(found.ok());
     EXPECT_EQ(found->rows.size(), 1u);

@@ -158,10 +158,13 @@ TEST_F(DatabaseTool, KeepsTheBackupTimeInCodePage936Bytes) {
         if (begin == std::string::npos) return std::string();
         return config.substr(begin + 8, config.find("\r\n", begin) - begin - 8);
     };
-    EXPECT_TRUE(WaitUntil([&] { return stored_time() != kBackupTime; }));
-    const std::string time = stored_time();
-    // The date's "年" as its two code page 936 bytes, not "?".
-    EXPECT_NE(time.find("\xC4\xEA"), std::string::npos) << time;
+    // The file is rewritten as a whole, so a read may meet it half written: wait for a
+    // whole new time, with its "年" and "秒" as code page 936 bytes (literals here are), not "?".
+    std::string time;
+    EXPECT_TRUE(WaitUntil([&] {
+        time = stored_time();
+        return time != kBackupTime && time.find("年") != std::string::npos && time.ends_with("秒");
+    })) << time;
     EXPECT_TRUE(WaitUntil([&] { return lines().last_backup == Wide("最后备份于：" + time); }))
         << Utf8FromWide(lines().last_backup);
 }

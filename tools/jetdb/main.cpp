@@ -3,13 +3,14 @@
 //   jetdb [--password PW] FILE create cards|empty   (the card database, or the catalog alone)
 //   jetdb [--password PW] FILE compact      (in place, as the maintenance window does)
 //   jetdb [--password PW] FILE sql "STATEMENT" [VALUE...]
-// Statement values: int:N for an integer, null: for NULL, text:T or anything else a text.
+// Statement values: int:N for an integer, null: for NULL, text:T or anything else a text;
+// texts are UTF-8 and reach the file unchanged, whatever their script.
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "base/codepage936.h"
 #include "base/utf8.h"
 #include "cards/card_schema.h"
 #include "csv_dump.h"
@@ -57,52 +58,21 @@ int Fail(const base::Status& status) {
     return 1;
 }
 
-// Command lines here are UTF-8; malformed bytes become U+FFFD.
-std::u16string FromUtf8(std::string_view text) {
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
+// Command lines here are UTF-8; a malformed one is refused, never stored changed.
+base::Result<jet::Parameter> ParseValue(const std::string& arg) {
+    if (arg == "null:") return jet::Parameter{};
+    if (arg.starts_with("int:")) {
+        const std::string_view digits = std::string_view(arg).substr(4);
+        std::int64_t number = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+            return base::Status::InvalidArgument("not a whole number: " + arg);
         }
-        std::uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            valid = valid && (c >> 6) == 2;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        i += valid ? extra + 1 : 1;
-        if (!valid) cp = 0xFFFD;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
+        return jet::Parameter{number};
     }
-    return out;
-}
-
-std::u16string Widen(const std::string& text) { return FromUtf8(text); }
-
-std::string Cp936(const std::string& utf8) { return base::cp936::FromUtf16(FromUtf8(utf8)); }
-
-jet::Parameter ParseValue(const std::string& arg) {
-    if (arg.rfind("int:", 0) == 0) {
-        try {
-            return static_cast<std::int64_t>(std::stoll(arg.substr(4)));
-        } catch (...) {
-            return Cp936(arg);
-        }
-    }
-    if (arg == "null:") return std::monostate{};
-    if (arg.rfind("text:", 0) == 0) return Cp936(arg.substr(5));
-    return Cp936(arg);
+    const std::string_view text = arg.starts_with("text:") ? std::string_view(arg).substr(5) : std::string_view(arg);
+    BASE_ASSIGN_OR_RETURN(std::u16string unicode, base::utf8::ToUtf16(text));
+    return jet::Parameter{std::move(unicode)};
 }
 
 void PrintCell(const jet::Cell& cell) {
@@ -110,9 +80,9 @@ void PrintCell(const jet::Cell& cell) {
         std::cout << *i;
     } else if (auto* d = std::get_if<double>(&cell)) {
         std::cout << *d;
-    } else if (auto* t = std::get_if<std::string>(&cell)) {
+    } else if (auto* t = std::get_if<std::u16string>(&cell)) {
         std::cout << '"';
-        for (char c : base::utf8::FromUtf16(base::cp936::ToUtf16(*t))) std::cout << (c == '"' ? "\"\"" : std::string(1, c));
+        for (char c : base::utf8::FromUtf16(*t)) std::cout << (c == '"' ? "\"\"" : std::string(1, c));
         std::cout << '"';
     } else if (auto* b = std::get_if<jet::Bytes>(&cell)) {
         std::cout << b->size() << " bytes";
@@ -129,6 +99,8 @@ int main(int argc, char** argv) {
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.size() < 2) return Usage();
+    const auto wide_password = base::utf8::ToUtf16(password);
+    if (!wide_password.ok()) return Fail(wide_password.status());
     const std::string& path = args[0];
     const std::string& command = args[1];
 
@@ -139,7 +111,7 @@ int main(int argc, char** argv) {
                                             : args[2] == "empty" ? &kEmpty
                                                                  : nullptr;
         if (!schema) return Usage();
-        auto bytes = jet::BuildTemplate(Widen(password), *schema);
+        auto bytes = jet::BuildTemplate(wide_password.value(), *schema);
         if (!bytes.ok()) return Fail(bytes.status());
         base::Status written = jet::WriteNewDatabase(jet::DiskFileSystem(), path, bytes.value());
         return written.ok() ? 0 : Fail(written);
@@ -148,7 +120,9 @@ int main(int argc, char** argv) {
     if (command == "compact") {
         const auto files = store::SystemMaintenanceFiles();
         store::DatabaseMaintenance maintenance(*files, store::JetCompactEngine());
-        const auto result = maintenance.compactFile(path, Cp936(password), !password.empty());
+        const auto password_936 = base::utf8::ToCp936(password);
+        if (!password_936.ok()) return Fail(password_936.status());
+        const auto result = maintenance.compactFile(path, password_936.value(), !password.empty());
         if (result.outcome == store::CompactOutcome::Compacted) {
             std::cout << "ok\n";
             return 0;
@@ -160,7 +134,7 @@ int main(int argc, char** argv) {
     // Readers share the file; a writer has it to itself and rolls back what a writer
     // cut off left behind (so do readers, when the file may be written).
     const bool reads_only = command == "check" || command == "tables" || command == "schema" || command == "dump";
-    auto db = jet::OpenDatabase(jet::DiskFileSystem(), path, Widen(password),
+    auto db = jet::OpenDatabase(jet::DiskFileSystem(), path, wide_password.value(),
                                 {.access = reads_only ? jet::Access::ReadOnly : jet::Access::ReadWrite});
     if (!db.ok()) return Fail(db.status());
 
@@ -197,8 +171,12 @@ int main(int argc, char** argv) {
     if (command == "sql") {
         if (args.size() < 3) return Usage();
         std::vector<jet::Parameter> parameters;
-        for (std::size_t i = 3; i < args.size(); ++i) parameters.push_back(ParseValue(args[i]));
-        auto result = jet::ExecuteStatement(*db.value(), Cp936(args[2]), parameters);
+        for (std::size_t i = 3; i < args.size(); ++i) {
+            auto value = ParseValue(args[i]);
+            if (!value.ok()) return Fail(value.status());
+            parameters.push_back(std::move(value).value());
+        }
+        auto result = jet::ExecuteStatement(*db.value(), args[2], parameters);
         if (!result.ok()) return Fail(result.status());
         if (result->columns.empty()) {
             std::cout << "ok\n";

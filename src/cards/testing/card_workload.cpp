@@ -43,11 +43,14 @@ Plan PlanOf(std::uint64_t seed, std::uint64_t index) {
     return {Kind::Delete, account, {}, {}};
 }
 
+// The workload's texts are ASCII, so a unit is a byte either way.
 std::string Narrow(const std::u16string& text) {
     std::string out;
     for (char16_t c : text) out.push_back(static_cast<char>(c));
     return out;
 }
+
+jet::Parameter Wide(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -57,13 +60,13 @@ WorkloadStep CardWorkloadStep(std::uint64_t seed, std::uint64_t index) {
         case Kind::Insert:
             return {"INSERT INTO mb_data (mb_type, mb_account, mb_sn, mb_xandy, mb_text, mb_letter) "
                     "VALUES (?, ?, ?, ?, ?, ?)",
-                    {std::string("game"), plan.account, plan.serial, std::string("across"), plan.text,
-                     std::string("A,B,C")}};
+                    {Wide("game"), Wide(plan.account), Wide(plan.serial), Wide("across"), Wide(plan.text),
+                     Wide("A,B,C")}};
         case Kind::Update:
             return {"UPDATE mb_data SET mb_sn = ?, mb_text = ? WHERE mb_account = ?",
-                    {plan.serial, plan.text, plan.account}};
+                    {Wide(plan.serial), Wide(plan.text), Wide(plan.account)}};
         case Kind::Delete:
-            return {"DELETE FROM mb_data WHERE mb_account = ?", {plan.account}};
+            return {"DELETE FROM mb_data WHERE mb_account = ?", {Wide(plan.account)}};
     }
     return {};
 }

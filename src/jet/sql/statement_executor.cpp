@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "base/check.h"
-#include "base/codepage936.h"
 #include "jet/sql/collation.h"
 #include "jet/format/names.h"
 #include "jet/sql/sql_parser.h"
@@ -50,16 +49,15 @@ enum class Use { Store, Compare };
 base::Result<Value> ToValue(const ColumnInfo& column, const Parameter& parameter, Use use) {
     if (std::holds_alternative<std::monostate>(parameter)) return Value{};
     if (IsTextType(column.type)) {
-        const auto* text = std::get_if<std::string>(&parameter);
+        const auto* text = std::get_if<std::u16string>(&parameter);
         if (!text) return base::Status::InvalidArgument("column " + column.name + " takes text");
-        std::u16string unicode = base::cp936::ToUtf16(*text);
         if (use == Use::Store && column.type == ColumnType::Text && column.max_length != 0 &&
-            unicode.size() > column.max_length) {
-            return base::Status::InvalidArgument("text of " + std::to_string(unicode.size()) +
+            text->size() > column.max_length) {
+            return base::Status::InvalidArgument("text of " + std::to_string(text->size()) +
                                                  " characters is longer than column " + column.name + " allows (" +
                                                  std::to_string(column.max_length) + ")");
         }
-        return Value{std::move(unicode)};
+        return Value{*text};
     }
     const auto* number = std::get_if<std::int64_t>(&parameter);
     if (!number) return base::Status::InvalidArgument("column " + column.name + " takes a number");
@@ -104,9 +102,7 @@ Cell ToCell(const Value& value) {
     return std::visit(
         [](const auto& v) -> Cell {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::u16string>) {
-                return base::cp936::FromUtf16(v);
-            } else if constexpr (std::is_same_v<T, bool>) {
+            if constexpr (std::is_same_v<T, bool>) {
                 return std::int64_t{v ? 1 : 0};
             } else {
                 return v;
@@ -123,7 +119,7 @@ base::Result<std::optional<RowRequest::Test>> MakeTest(const TableAccess& table,
     const ColumnInfo& column = table.columns()[index];
     const Comparison comparison = statement.condition->comparison;
     if (comparison == Comparison::Like &&
-        (!IsTextType(column.type) || !std::holds_alternative<std::string>(*parameter))) {
+        (!IsTextType(column.type) || !std::holds_alternative<std::u16string>(*parameter))) {
         return base::Status::InvalidArgument("LIKE compares a text column with a text pattern");
     }
     BASE_ASSIGN_OR_RETURN(auto wanted, ToValue(column, *parameter, Use::Compare));

@@ -1,6 +1,6 @@
 // Runs one statement of the engine's subset (see sql_parser.h) with its bound
-// parameters against a DatabaseAccess. Texts cross here in code page 936 bytes and
-// reach the tables as UTF-16. A write runs as one engine statement: it changes all
+// parameters against a DatabaseAccess. The statement is UTF-8 (names are); values
+// cross as UTF-16, what the tables store, so no text changes on the way. A write runs as one engine statement: it changes all
 // the rows it names or, on any failure, none of them. Values are checked against
 // their columns (type, and the length of Text in characters) before anything is
 // written, so an over-long text is refused without starting a statement.
@@ -18,12 +18,12 @@
 
 namespace jet {
 
-// A bound value: null, an integer, or a text in code page 936 bytes.
-using Parameter = std::variant<std::monostate, std::int64_t, std::string>;
+// A bound value: null, an integer, or a text.
+using Parameter = std::variant<std::monostate, std::int64_t, std::u16string>;
 
 // A value of a result row: null, an integer (also Yes/No as 1 or 0), a floating
-// number, a text in code page 936 bytes, or raw bytes.
-using Cell = std::variant<std::monostate, std::int64_t, double, std::string, Bytes>;
+// number, a text, or raw bytes.
+using Cell = std::variant<std::monostate, std::int64_t, double, std::u16string, Bytes>;
 
 // The rows of a SELECT; a write statement gives an empty result.
 struct QueryResult {

@@ -39,7 +39,7 @@ protected:
         return OpenDatabase(DiskFileSystem(), path_, kPassword, {.access = access, .lock_patience = patience});
     }
     static base::Status insert(Database& db, const std::string& account) {
-        const std::vector<Parameter> values{account};
+        const std::vector<Parameter> values{std::u16string(account.begin(), account.end())};
         return ExecuteStatement(db, "INSERT INTO mb_data (mb_account) VALUES (?)", values).status();
     }
     static std::size_t rows(Database& db) {

@@ -23,8 +23,8 @@ protected:
         db_ = std::move(db).value();
     }
 
-    static base::Status Insert(DatabaseAccess& db, std::string type) {
-        const Parameter value = std::move(type);
+    static base::Status Insert(DatabaseAccess& db, std::string_view type) {
+        const Parameter value = std::u16string(type.begin(), type.end());
         return ExecuteStatement(db, kInsert, {&value, 1}).status();
     }
 
