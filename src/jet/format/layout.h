@@ -122,6 +122,7 @@ inline constexpr std::size_t kRealIndexColumnSlots = 10;
 inline constexpr std::size_t kRealIndexColumnSlotSize = 3;
 inline constexpr std::uint16_t kUnusedIndexColumn = 0xFFFF;
 inline constexpr std::uint8_t kIndexColumnAscending = 0x01;
+inline constexpr std::uint8_t kIndexColumnDescending = 0x02;
 inline constexpr std::size_t kRealIndexMap = 34;
 inline constexpr std::size_t kRealIndexRoot = 38;
 inline constexpr std::size_t kRealIndexFlags = 46;

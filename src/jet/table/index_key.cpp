@@ -1,32 +1,154 @@
 #include "jet/table/index_key.h"
 
 #include <array>
-#include <cstring>
+#include <cstdio>
+#include <string>
 
 #include "jet/format/layout.h"
+#include "jet/table/sort_codes.h"
 
 namespace jet {
 namespace {
 
 namespace ix = layout::index;
 
-// General (legacy) sort codes for printable ASCII, 0x20..0x7E; 0 = needs rules we do
-// not implement. Two-byte codes are listed as 0x2Bnn.
-constexpr std::array<std::uint16_t, 95> kAsciiCodes = {
-    0x07, 0x09, 0x0A, 0x0C, 0x0E, 0x10, 0x12, 0x00, 0x14, 0x16, 0x18, 0x2C, 0x1A, 0x00, 0x1C, 0x1E,  // space../
-    0x36, 0x38, 0x3A, 0x3C, 0x3E, 0x40, 0x42, 0x44, 0x46, 0x48,                                      // 0..9
-    0x20, 0x22, 0x2E, 0x30, 0x32, 0x24, 0x26,                                                        // :..@
-    0x4A, 0x4C, 0x4D, 0x4F, 0x51, 0x53, 0x55, 0x57, 0x59, 0x5B, 0x5C, 0x5E, 0x60,                    // A..M
-    0x62, 0x64, 0x66, 0x68, 0x69, 0x6B, 0x6D, 0x6F, 0x71, 0x73, 0x75, 0x76, 0x78,                    // N..Z
-    0x27, 0x29, 0x2A, 0x2B02, 0x2B03, 0x2B07,                                                        // [ \ ] ^ _ `
-    0x4A, 0x4C, 0x4D, 0x4F, 0x51, 0x53, 0x55, 0x57, 0x59, 0x5B, 0x5C, 0x5E, 0x60,                    // a..m
-    0x62, 0x64, 0x66, 0x68, 0x69, 0x6B, 0x6D, 0x6F, 0x71, 0x73, 0x75, 0x76, 0x78,                    // n..z
-    0x2B09, 0x2B0B, 0x2B0D, 0x2B0F,                                                                  // { | } ~
-};
-
+// A text key: the primary weights, 01, then (only when some character needs them) the
+// diacritic weights, and after 01 01 the kana flags and the unprintable characters;
+// 00 closes the key.
 constexpr std::uint8_t kTextEnd = 0x01;
 constexpr std::uint8_t kKeyEnd = 0x00;
 constexpr std::size_t kMaxKeyChars = 255;
+// Diacritic weight of a character that has none, written only before one that has.
+constexpr std::uint8_t kNoDiacritic = 0x02;
+// Kana flags: three to a byte, two bits each under a marker; a trailing plain flag
+// is dropped, and a fixed tail closes the section.
+constexpr std::uint8_t kKanaByte = 0x80;
+constexpr std::uint8_t kKanaFlagPlain = 0x03;
+constexpr std::array<std::uint8_t, 5> kKanaTail = {0xFF, 0x02, 0x80, 0xFF, 0x80};
+constexpr std::uint8_t kKanaBeforeUnprintable = 0xFF;
+// An unprintable character is recorded as a 15-bit position (its place among the
+// weights written before it, 7 + 4 per weight) under a set top bit, 06, its code.
+constexpr std::uint16_t kUnprintableFirst = 7;
+constexpr std::uint16_t kUnprintableStride = 4;
+constexpr std::uint16_t kUnprintableFlag = 0x8000;
+constexpr std::uint8_t kUnprintableMark = 0x06;
+
+// Gathers the sections of one text key, character by character.
+class TextKeyBuilder {
+public:
+    void add(const SortCode& code) {
+        const std::size_t position = weighted_;
+        if (code.primary_length > 0) {
+            primary_.insert(primary_.end(), code.primary.begin(), code.primary.begin() + code.primary_length);
+            ++weighted_;
+        }
+        switch (code.kind) {
+            case SortCodeKind::Accented:
+            case SortCodeKind::Kana:
+                if (code.diacritic_length > 0) {
+                    padDiacritics(position);
+                    diacritics_.insert(diacritics_.end(), code.diacritic.begin(),
+                                       code.diacritic.begin() + code.diacritic_length);
+                    ++diacritic_chars_;
+                }
+                if (code.kind == SortCodeKind::Kana) kana_flags_.push_back(code.extra);
+                break;
+            case SortCodeKind::Modifier:
+                padDiacritics(position);
+                if (diacritics_.empty()) {
+                    // A mark with nothing before it to modify keeps a byte of its own,
+                    // which does not count as a character's weight.
+                    diacritics_.push_back(code.extra);
+                    leading_mark_ = 1;
+                } else {
+                    diacritics_.back() = static_cast<std::uint8_t>(diacritics_.back() + code.extra);
+                }
+                break;
+            case SortCodeKind::Unprintable: {
+                // Counted in diacritic-section bytes once that section has begun, even
+                // if it is trimmed away later.
+                const std::size_t place =
+                    diacritics_started_ ? diacritics_.size() + (position - diacritic_chars_) - leading_mark_ : position;
+                const auto mark = static_cast<std::uint16_t>(kUnprintableFlag | (kUnprintableFirst + kUnprintableStride * place));
+                unprintables_.push_back(static_cast<std::uint8_t>(mark >> 8));
+                unprintables_.push_back(static_cast<std::uint8_t>(mark));
+                unprintables_.push_back(kUnprintableMark);
+                unprintables_.push_back(code.extra);
+                break;
+            }
+            case SortCodeKind::Plain:
+            case SortCodeKind::Ignored:
+            case SortCodeKind::Unknown: break;
+        }
+    }
+
+    Bytes finish() && {
+        Bytes key = std::move(primary_);
+        key.push_back(kTextEnd);
+        while (!diacritics_.empty() && diacritics_.back() <= kNoDiacritic) diacritics_.pop_back();
+        AppendBytes(key, diacritics_);
+        if (!kana_flags_.empty() || !unprintables_.empty()) {
+            key.push_back(kTextEnd);
+            key.push_back(kTextEnd);
+            if (!kana_flags_.empty()) {
+                appendKanaFlags(key);
+                if (!unprintables_.empty()) key.push_back(kKanaBeforeUnprintable);
+            }
+            if (!unprintables_.empty()) {
+                key.push_back(kTextEnd);
+                AppendBytes(key, unprintables_);
+            }
+        }
+        key.push_back(kKeyEnd);
+        return key;
+    }
+
+private:
+    // Characters before `position` without a diacritic weight get the neutral one.
+    void padDiacritics(std::size_t position) {
+        diacritics_started_ = true;
+        if (diacritic_chars_ < position) {
+            diacritics_.insert(diacritics_.end(), position - diacritic_chars_, kNoDiacritic);
+            diacritic_chars_ = position;
+        }
+    }
+
+    void appendKanaFlags(Bytes& key) {
+        while (!kana_flags_.empty() && kana_flags_.back() == kKanaFlagPlain) kana_flags_.pop_back();
+        for (std::size_t i = 0; i < kana_flags_.size(); i += 3) {
+            std::uint8_t byte = kKanaByte;
+            for (std::size_t j = 0; j < 3 && i + j < kana_flags_.size(); ++j) {
+                byte = static_cast<std::uint8_t>(byte | kana_flags_[i + j] << (2 * (2 - j)));
+            }
+            key.push_back(byte);
+        }
+        key.insert(key.end(), kKanaTail.begin(), kKanaTail.end());
+    }
+
+    Bytes primary_;
+    std::size_t weighted_ = 0;  // characters that gave a primary weight
+    Bytes diacritics_;
+    bool diacritics_started_ = false;
+    std::size_t diacritic_chars_ = 0;  // characters the diacritic bytes account for
+    std::size_t leading_mark_ = 0;
+    Bytes kana_flags_;
+    Bytes unprintables_;
+};
+
+std::string CodePointName(char32_t c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+    return name;
+}
+
+// The character (a surrogate pair taken whole) starting at `i`.
+char32_t CharacterAt(std::u16string_view text, std::size_t i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    }
+    return c;
+}
 
 // A column's sort order: u16 LCID, u8 sort id, u8 version (see layout::tdef).
 constexpr std::uint32_t kSortLcidMask = 0xFFFF;
@@ -47,16 +169,26 @@ bool IsGeneralLegacySortOrder(std::uint32_t sort_order) {
 base::Result<Bytes> EncodeTextKey(std::u16string_view text) {
     if (text.size() > kMaxKeyChars) text = text.substr(0, kMaxKeyChars);
     while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-    Bytes key;
-    for (char16_t c : text) {
-        const std::uint16_t code = (c >= 0x20 && c <= 0x7E) ? kAsciiCodes[c - 0x20] : 0;
-        if (code == 0) return base::Status::Unsupported("no index code for a character of this text");
-        if (code > 0xFF) key.push_back(static_cast<std::uint8_t>(code >> 8));
-        key.push_back(static_cast<std::uint8_t>(code));
+    TextKeyBuilder key;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const SortCode code = GeneralLegacySortCode(text[i]);
+        if (code.kind == SortCodeKind::Unknown) {
+            return base::Status::Unsupported("no index code for the character " + CodePointName(CharacterAt(text, i)) +
+                                             " of this text");
+        }
+        key.add(code);
     }
-    key.push_back(kTextEnd);
-    key.push_back(kKeyEnd);
-    return key;
+    return std::move(key).finish();
+}
+
+bool IsNullKey(const RealIndexDef& index, ByteView key) {
+    // A present value takes at least two bytes, so a key of one byte per column is all
+    // null markers.
+    if (key.size() != index.columns.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (key.u8(i) != ix::kKeyNullAscending && key.u8(i) != ix::kKeyNullDescending) return false;
+    }
+    return true;
 }
 
 base::Result<Bytes> EncodeIndexKey(const TableDef& def, const RealIndexDef& index, const std::vector<Value>& values) {
@@ -99,6 +231,8 @@ base::Result<Bytes> EncodeIndexKey(const TableDef& def, const RealIndexDef& inde
         }
         if (!ascending) {
             for (auto& b : body) b = static_cast<std::uint8_t>(~b);
+            // Jet closes a descending text with a plain 00 after the inverted one.
+            if (c.type_code == layout::type::kText || c.type_code == layout::type::kMemo) body.push_back(kKeyEnd);
         }
         key.push_back(ascending ? ix::kKeyAscending : ix::kKeyDescending);
         AppendBytes(key, body);

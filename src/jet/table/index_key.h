@@ -1,7 +1,7 @@
 // Index keys: the byte strings Jet sorts index entries by. Numbers are big-endian with
-// the sign flipped; text uses the General (legacy) sort codes, in which case is not
-// stored. Text outside the characters we have codes for is refused rather than
-// guessed, since a wrong key would be silently misplaced.
+// the sign flipped; text uses the General (legacy) sort codes (sort_codes.h), in which
+// case is not stored. A character without published codes (beyond U+FFFF) is refused,
+// named, rather than guessed, since a wrong key would be silently misplaced.
 #pragma once
 
 #include <string_view>
@@ -19,6 +19,10 @@ namespace jet {
 bool IsGeneralLegacySortOrder(std::uint32_t sort_order);
 
 [[nodiscard]] base::Result<Bytes> EncodeTextKey(std::u16string_view text);
+
+// Whether `key` belongs to a row whose columns in `index` are all NULL. Access lets a
+// unique index hold any number of those.
+bool IsNullKey(const RealIndexDef& index, ByteView key);
 
 // The key of one row for `index`; `values` in TableDef::byId() order.
 [[nodiscard]] base::Result<Bytes> EncodeIndexKey(const TableDef& def, const RealIndexDef& index,

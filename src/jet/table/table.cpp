@@ -208,7 +208,7 @@ base::Result<RowId> Table::placeRow(const TableDef& def, ByteView row, std::uint
 }
 
 base::Status Table::checkUnique(const RealIndexDef& index, ByteView key) {
-    if (!index.unique()) return base::Status::Ok();
+    if (!index.unique() || IsNullKey(index, key)) return base::Status::Ok();
     auto taken = IndexHasKey(pager_, index.root_page, key);
     if (!taken.ok()) return taken.status();
     if (taken.value()) return base::Status::InvalidArgument("the value would repeat a key of a unique index");
