@@ -9,9 +9,9 @@
 #include <map>
 
 #include "base/utf8.h"
+#include "date_value.h"
 #include "jet/tools/check.h"
 #include "jet/table/database.h"
-#include "jet/format/date_value.h"
 #include "jet/table/value_codec.h"
 #include "jet/testing/fixtures.h"
 
@@ -158,7 +158,7 @@ TEST(ReadAccessFiles, EveryTableMatchesMdbtools) {
                     const auto& a = ours[r][c];
                     const auto& b = theirs[r][c];
                     if (columns[c].type == ColumnType::DateTime && a) {
-                        EXPECT_EQ(FormatJetDate(std::stod(*a)), b.value_or("NULL"));
+                        EXPECT_EQ(jetdb::FormatJetDate(std::stod(*a)), b.value_or("NULL"));
                         continue;
                     }
                     if (IsFloating(columns[c].type) && a && b) {

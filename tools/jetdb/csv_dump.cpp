@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/utf8.h"
-#include "jet/format/date_value.h"
+#include "date_value.h"
 #include "jet/table/value_codec.h"
 
 namespace jetdb {
@@ -65,7 +65,7 @@ base::Status DumpCsv(jet::TableAccess& table, std::ostream& out, CsvOptions opti
                 line += std::to_string(*n);
             } else if (auto* dbl = std::get_if<double>(&v)) {
                 if (columns[i].type == jet::ColumnType::DateTime) {
-                    AppendQuoted(line, jet::FormatJetDate(*dbl));
+                    AppendQuoted(line, FormatJetDate(*dbl));
                 } else {
                     char buffer[64];
                     std::snprintf(buffer, sizeof buffer, "%.17g", *dbl);

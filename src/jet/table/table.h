@@ -42,7 +42,37 @@ private:
         bool moved = false;
         ByteView bytes;
     };
+    // A row as it stood before an update. `bytes` is a copy, as the update may rewrite
+    // its page; `fields` point into `bytes`.
+    struct StoredRow {
+        Located at;
+        Bytes bytes;
+        std::vector<Value> values;
+        std::vector<RowField> fields;
+    };
+    // Each index's key of a row before and after an update.
+    struct KeyChanges {
+        std::vector<Bytes> before;
+        std::vector<Bytes> after;
+    };
+
+    [[nodiscard]] static base::Status NotInStatement();
+    // An ignore-nulls index holds no entry for a row whose key columns are all null.
+    static bool HasEntry(const RealIndexDef& index, const std::vector<const ColumnDef*>& columns,
+                         const std::vector<Value>& values);
+
     base::Result<Located> locate(const TableDef& def, RowId row);
+    base::Result<StoredRow> readStoredRow(const TableDef& def, const std::vector<const ColumnDef*>& columns, RowId row);
+    base::Result<KeyChanges> keyChanges(const TableDef& def, const std::vector<Value>& old_values,
+                                        const std::vector<Value>& values);
+    base::Result<Bytes> assembleUpdatedRow(const TableDef& def, const std::vector<const ColumnDef*>& columns,
+                                           const StoredRow& old, const std::vector<Value>& values,
+                                           const std::vector<std::optional<Value>>& given);
+    base::Status rewriteRow(const TableDef& def, const std::vector<const ColumnDef*>& columns, RowId row,
+                            const StoredRow& old, Bytes bytes);
+    base::Status moveIndexEntries(const TableDef& def, const std::vector<const ColumnDef*>& columns, RowId row,
+                                  const std::vector<Value>& old_values, const std::vector<Value>& values,
+                                  const KeyChanges& keys);
     base::Result<RowId> placeRow(const TableDef& def, ByteView row, std::uint16_t flags);
     base::Result<std::vector<Value>> decode(const TableDef& def, ByteView row);
     base::Status checkUnique(const RealIndexDef& index, ByteView key);

@@ -18,21 +18,25 @@ using Rows = std::vector<std::vector<Value>>;
 const DatabaseSchema& Sample() {
     static const DatabaseSchema schema = {
         {.name = "things",
-         .columns = {{.name = "ID", .type = ColumnType::Long, .auto_number = true},
-                     {.name = "n", .type = ColumnType::Integer},
-                     {.name = "b", .type = ColumnType::Byte},
-                     {.name = "price", .type = ColumnType::Currency},
-                     {.name = "ratio", .type = ColumnType::Double},
-                     {.name = "when", .type = ColumnType::DateTime},
+         .columns = {{.name = "ID", .type = ColumnType::Long, .auto_number = true, .properties = {}},
+                     {.name = "n", .type = ColumnType::Integer, .properties = {}},
+                     {.name = "b", .type = ColumnType::Byte, .properties = {}},
+                     {.name = "price", .type = ColumnType::Currency, .properties = {}},
+                     {.name = "ratio", .type = ColumnType::Double, .properties = {}},
+                     {.name = "when", .type = ColumnType::DateTime, .properties = {}},
                      {.name = "title", .type = ColumnType::Text, .max_length = 40, .compressed_unicode = true,
                       .properties = ColumnProperties{.required = true, .allow_zero_length = false}},
-                     {.name = "blob", .type = ColumnType::Binary, .max_length = 16},
-                     {.name = "note", .type = ColumnType::Memo},
-                     {.name = "pic", .type = ColumnType::Ole}},
+                     {.name = "blob", .type = ColumnType::Binary, .max_length = 16, .properties = {}},
+                     {.name = "note", .type = ColumnType::Memo, .properties = {}},
+                     {.name = "pic", .type = ColumnType::Ole, .properties = {}}},
          .indexes = {{.name = "PrimaryKey", .columns = {"ID"}, .primary_key = true},
                      {.name = "ByName", .columns = {"title"}, .unique = true},
-                     {.name = "ByNumbers", .columns = {"n", "b"}, .ignore_nulls = true}}},
-        {.name = "log", .columns = {{.name = "line", .type = ColumnType::Text}}},
+                     {.name = "ByNumbers", .columns = {"n", "b"}, .ignore_nulls = true}},
+         .stored_properties = {}},
+        {.name = "log",
+         .columns = {{.name = "line", .type = ColumnType::Text, .properties = {}}},
+         .indexes = {},
+         .stored_properties = {}},
     };
     return schema;
 }
@@ -113,27 +117,31 @@ TEST(TableSchema, ASchemaReadsBackFromTheFileAndCompactsRowForRow) {
     for (const char* table : {"things", "log"}) EXPECT_EQ(ReadRows(*copy, table), ReadRows(*db, table)) << table;
 }
 
+// A table "t" with every member given.
+TableSchema TableT(std::vector<ColumnSchema> columns, std::vector<IndexSchema> indexes = {}) {
+    return {.name = "t", .columns = std::move(columns), .indexes = std::move(indexes), .stored_properties = {}};
+}
+
 TEST(TableSchema, WhatTheTemplateCannotWriteIsRefusedWithTheTable) {
-    const ColumnSchema id{.name = "ID", .type = ColumnType::Long, .auto_number = true};
+    const ColumnSchema id{.name = "ID", .type = ColumnType::Long, .auto_number = true, .properties = {}};
     std::vector<ColumnSchema> memos{id};
-    for (int i = 0; i < 14; ++i) memos.push_back({.name = "m" + std::to_string(i), .type = ColumnType::Memo});
+    for (int i = 0; i < 14; ++i) memos.push_back({.name = "m" + std::to_string(i), .type = ColumnType::Memo, .properties = {}});
     const struct {
         const char* what;
         TableSchema table;
         base::StatusCode code;
     } cases[] = {
-        {"no columns", {.name = "t"}, base::StatusCode::InvalidArgument},
-        {"AutoNumber text", {.name = "t", .columns = {{.name = "a", .type = ColumnType::Text, .auto_number = true}}},
+        {"no columns", TableT({}), base::StatusCode::InvalidArgument},
+        {"AutoNumber text", TableT({{.name = "a", .type = ColumnType::Text, .auto_number = true, .properties = {}}}),
          base::StatusCode::InvalidArgument},
-        {"Boolean", {.name = "t", .columns = {{.name = "a", .type = ColumnType::Boolean}}}, base::StatusCode::Unsupported},
-        {"index on a missing column", {.name = "t", .columns = {id}, .indexes = {{.name = "i", .columns = {"x"}}}},
-         base::StatusCode::InvalidArgument},
+        {"Boolean", TableT({{.name = "a", .type = ColumnType::Boolean, .properties = {}}}), base::StatusCode::Unsupported},
+        {"index on a missing column", TableT({id}, {{.name = "i", .columns = {"x"}}}), base::StatusCode::InvalidArgument},
         {"index on a Double",
-         {.name = "t", .columns = {{.name = "d", .type = ColumnType::Double}}, .indexes = {{.name = "i", .columns = {"d"}}}},
+         TableT({{.name = "d", .type = ColumnType::Double, .properties = {}}}, {{.name = "i", .columns = {"d"}}}),
          base::StatusCode::Unsupported},
-        {"text longer than 255", {.name = "t", .columns = {{.name = "a", .type = ColumnType::Text, .max_length = 256}}},
+        {"text longer than 255", TableT({{.name = "a", .type = ColumnType::Text, .max_length = 256, .properties = {}}}),
          base::StatusCode::InvalidArgument},
-        {"more maps than a holder page takes", {.name = "t", .columns = memos}, base::StatusCode::Unsupported},
+        {"more maps than a holder page takes", TableT(memos), base::StatusCode::Unsupported},
     };
     for (const auto& c : cases) {
         const auto built = BuildTemplate(u"", {c.table});

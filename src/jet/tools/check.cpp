@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "base/utf8.h"
@@ -19,6 +20,8 @@ namespace {
 
 namespace d = layout::data;
 namespace lv = layout::long_value;
+
+std::string RowText(std::uint32_t page, std::size_t slot) { return std::to_string(page) + ":" + std::to_string(slot); }
 
 class Checker {
 public:
@@ -64,14 +67,53 @@ private:
         return pages.value();
     }
 
+    // What a table's rows are held against, and what they call for, gathered while its
+    // data pages are read.
+    struct TableRows {
+        TableRows(std::string table_name, const TableDef& table_def)
+            : name(std::move(table_name)),
+              def(table_def),
+              columns(table_def.byId()),
+              expected(table_def.real_indexes.size()),
+              verifiable(table_def.real_indexes.size(), true),
+              highest(columns.size(), INT64_MIN) {}
+
+        std::string name;
+        const TableDef& def;
+        std::vector<const ColumnDef*> columns;
+        std::set<std::uint32_t> owned;
+        std::map<std::uint16_t, std::set<std::uint32_t>> long_value_pages;  // by column id
+        std::vector<std::vector<Bytes>> expected;  // each index's leaf entries
+        std::vector<bool> verifiable;              // each index's keys could all be built
+        std::vector<std::int64_t> highest;         // each column's highest whole number
+        std::uint32_t live = 0;
+    };
+
     void checkTable(const CatalogEntry& entry) {
         const std::string name = "table " + base::utf8::FromUtf16(entry.name);
-        auto buffer_def = LoadTableDef(pager_, entry.tdef_page());
-        if (!buffer_def.ok()) {
-            problem(name + ": " + buffer_def.status().message());
+        auto loaded = LoadTableDef(pager_, entry.tdef_page());
+        if (!loaded.ok()) {
+            problem(name + ": " + loaded.status().message());
             return;
         }
-        const TableDef& def = buffer_def.value();
+        const TableDef& def = loaded.value();
+        claimDefinitionPages(name, def);
+        TableRows rows(name, def);
+        const auto owned = mapPages(def.owned_map, name + " owned map");
+        rows.owned.insert(owned.begin(), owned.end());
+        checkFreeMap(rows);
+        claimLongValuePages(rows);
+        for (auto p : owned) checkDataPage(rows, p);
+        checkAutoNumbers(rows);
+        if (rows.live != def.row_count) {
+            problem(name + ": holds " + std::to_string(rows.live) + " rows but records " + std::to_string(def.row_count));
+        }
+        for (std::size_t r = 0; r < def.real_indexes.size(); ++r) {
+            checkIndex(name, def, r, rows.expected[r], rows.verifiable[r]);
+        }
+    }
+
+    void claimDefinitionPages(const std::string& name, const TableDef& def) {
         for (std::uint32_t p = def.page; p != 0;) {
             claim(p, name);
             auto view = pager_.page(p);
@@ -79,124 +121,151 @@ private:
             p = view->u32(layout::tdef::kNextPage);
             if (owners_.contains(p)) break;
         }
-        const auto owned = mapPages(def.owned_map, name + " owned map");
-        const auto free = mapPages(def.free_map, name + " free map");
-        const std::set<std::uint32_t> owned_set(owned.begin(), owned.end());
-        for (auto p : free) {
-            if (!owned_set.contains(p)) problem(name + ": page " + std::to_string(p) + " is free but not owned");
-        }
-        std::map<std::uint16_t, std::set<std::uint32_t>> lv_pages;
-        for (const auto& m : def.long_value_maps) {
-            const auto pages = mapPages(m.owned_map, name + " long-value map");
-            lv_pages[m.column_id].insert(pages.begin(), pages.end());
-            for (auto p : pages) claim(p, "long values");
-            for (auto p : mapPages(m.free_map, name + " long-value free map")) {
-                if (!lv_pages[m.column_id].contains(p)) problem(name + ": long-value page " + std::to_string(p) + " free but not owned");
-            }
-        }
+    }
 
-        const auto columns = def.byId();
-        highest_auto_.assign(columns.size(), INT64_MIN);
-        std::vector<std::vector<Bytes>> expected(def.real_indexes.size());
-        std::vector<bool> verifiable(def.real_indexes.size(), true);
-        std::uint32_t live = 0;
-        const auto fetch = [&](std::uint32_t page_row) -> base::Result<ByteView> {
-            auto page = pager_.page(PageOf(page_row));
-            if (!page.ok()) return page.status();
-            if (PageOwner(page.value()) != d::kLongValueOwner) return base::Status::Corrupt("long value outside an LVAL page");
-            auto slot = ReadSlot(page.value(), RowOf(page_row));
-            if (!slot.ok()) return slot.status();
-            return page->sub(slot->start, slot->length());
-        };
-        for (auto p : owned) {
-            claim(p, name);
-            auto page = pager_.page(p);
-            if (!page.ok()) {
-                problem(name + ": " + page.status().message());
-                continue;
-            }
-            if (page->u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(page.value()) != def.page) {
-                problem(name + ": owned page " + std::to_string(p) + " is not one of its data pages");
-                continue;
-            }
-            if (page->u16(d::kFreeSpace) != DataPageFreeSpace(page.value())) {
-                problem(name + ": page " + std::to_string(p) + " records the wrong free space");
-            }
-            auto slots = ReadSlots(page.value());
-            if (!slots.ok()) {
-                problem(name + ": page " + std::to_string(p) + ": " + slots.status().message());
-                continue;
-            }
-            for (std::size_t i = 0; i < slots->size(); ++i) {
-                const Slot& slot = slots.value()[i];
-                if (slot.hidden() || slot.length() == 0) continue;
-                ByteView bytes = page->sub(slot.start, slot.length());
-                if (slot.pointer()) {
-                    const std::uint32_t target = bytes.u32(0);
-                    auto target_page = pager_.page(PageOf(target));
-                    auto target_slot = target_page.ok() ? ReadSlot(target_page.value(), RowOf(target)) : target_page.status();
-                    if (!target_slot.ok() || !owned_set.contains(PageOf(target)) || target_slot->pointer() ||
-                        target_slot->deleted()) {
-                        problem(name + ": moved row " + std::to_string(p) + ":" + std::to_string(i) + " points nowhere valid");
-                        continue;
-                    }
-                    bytes = target_page->sub(target_slot->start, target_slot->length());
+    void checkFreeMap(const TableRows& rows) {
+        for (auto p : mapPages(rows.def.free_map, rows.name + " free map")) {
+            if (!rows.owned.contains(p)) problem(rows.name + ": page " + std::to_string(p) + " is free but not owned");
+        }
+    }
+
+    void claimLongValuePages(TableRows& rows) {
+        for (const auto& m : rows.def.long_value_maps) {
+            const auto pages = mapPages(m.owned_map, rows.name + " long-value map");
+            auto& column_pages = rows.long_value_pages[m.column_id];
+            column_pages.insert(pages.begin(), pages.end());
+            for (auto p : pages) claim(p, "long values");
+            for (auto p : mapPages(m.free_map, rows.name + " long-value free map")) {
+                if (!column_pages.contains(p)) {
+                    problem(rows.name + ": long-value page " + std::to_string(p) + " free but not owned");
                 }
-                ++live;
-                auto fields = SplitRow(def, columns, bytes);
-                if (!fields.ok()) {
-                    problem(name + ": row " + std::to_string(p) + ":" + std::to_string(i) + ": " + fields.status().message());
+            }
+        }
+    }
+
+    void checkDataPage(TableRows& rows, std::uint32_t p) {
+        const std::string& name = rows.name;
+        claim(p, name);
+        auto page = pager_.page(p);
+        if (!page.ok()) {
+            problem(name + ": " + page.status().message());
+            return;
+        }
+        if (page->u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(page.value()) != rows.def.page) {
+            problem(name + ": owned page " + std::to_string(p) + " is not one of its data pages");
+            return;
+        }
+        if (page->u16(d::kFreeSpace) != DataPageFreeSpace(page.value())) {
+            problem(name + ": page " + std::to_string(p) + " records the wrong free space");
+        }
+        auto slots = ReadSlots(page.value());
+        if (!slots.ok()) {
+            problem(name + ": page " + std::to_string(p) + ": " + slots.status().message());
+            return;
+        }
+        for (std::size_t i = 0; i < slots->size(); ++i) {
+            const Slot& slot = slots.value()[i];
+            if (slot.hidden() || slot.length() == 0) continue;
+            ByteView bytes = page->sub(slot.start, slot.length());
+            if (slot.pointer()) {
+                const auto target = movedRow(rows, bytes);
+                if (!target) {
+                    problem(name + ": moved row " + RowText(p, i) + " points nowhere valid");
                     continue;
                 }
-                std::vector<Value> values;
-                for (std::size_t c = 0; c < columns.size(); ++c) {
-                    const RowField& field = fields.value()[c];
-                    if (IsLongValue(*columns[c]) && field.present && field.bytes.fits(0, lv::kDescriptorSize) &&
-                        field.bytes.u8(lv::kKind) != lv::kKindInline) {
-                        const std::uint32_t first = PageOf(field.bytes.u32(lv::kPointer));
-                        if (def.longValueMaps(columns[c]->id) && !lv_pages[columns[c]->id].contains(first)) {
-                            problem(name + ": a long value lies on page " + std::to_string(first) + " outside its column's map");
-                        }
-                    }
-                    auto v = DecodeValue(*columns[c], field, fetch);
-                    if (!v.ok()) {
-                        problem(name + ": row " + std::to_string(p) + ":" + std::to_string(i) + ": " + v.status().message());
-                        values.emplace_back();
-                    } else {
-                        values.push_back(std::move(v.value()));
-                    }
-                }
-                for (std::size_t c = 0; c < columns.size(); ++c) {
-                    if (auto* n = std::get_if<std::int64_t>(&values[c])) highest_auto_[c] = std::max(highest_auto_[c], *n);
-                }
-                for (std::size_t r = 0; r < def.real_indexes.size(); ++r) {
-                    const auto& index = def.real_indexes[r];
-                    bool all_null = true;
-                    for (const auto& ic : index.columns) {
-                        for (std::size_t c = 0; c < columns.size(); ++c) {
-                            if (columns[c]->id == ic.column_id && !IsNull(values[c])) all_null = false;
-                        }
-                    }
-                    if (index.ignoreNulls() && all_null) continue;
-                    auto key = EncodeIndexKey(def, index, values);
-                    if (!key.ok()) {
-                        verifiable[r] = false;  // a key we cannot build; Jet's may still be right
-                        continue;
-                    }
-                    expected[r].push_back(MakeLeafEntry(key.value(), {p, static_cast<std::uint8_t>(i)}));
+                bytes = *target;
+            }
+            ++rows.live;
+            checkRow(rows, p, i, bytes);
+        }
+    }
+
+    // The bytes a moved row's pointer leads to, if it leads to a live row of the table.
+    std::optional<ByteView> movedRow(const TableRows& rows, ByteView pointer) {
+        const std::uint32_t target = pointer.u32(0);
+        auto target_page = pager_.page(PageOf(target));
+        auto target_slot = target_page.ok() ? ReadSlot(target_page.value(), RowOf(target)) : target_page.status();
+        if (!target_slot.ok() || !rows.owned.contains(PageOf(target)) || target_slot->pointer() ||
+            target_slot->deleted()) {
+            return std::nullopt;
+        }
+        return target_page->sub(target_slot->start, target_slot->length());
+    }
+
+    void checkRow(TableRows& rows, std::uint32_t page, std::size_t slot, ByteView bytes) {
+        auto fields = SplitRow(rows.def, rows.columns, bytes);
+        if (!fields.ok()) {
+            problem(rows.name + ": row " + RowText(page, slot) + ": " + fields.status().message());
+            return;
+        }
+        const std::vector<Value> values = rowValues(rows, page, slot, fields.value());
+        for (std::size_t c = 0; c < rows.columns.size(); ++c) {
+            if (auto* n = std::get_if<std::int64_t>(&values[c])) rows.highest[c] = std::max(rows.highest[c], *n);
+        }
+        expectIndexEntries(rows, {page, static_cast<std::uint8_t>(slot)}, values);
+    }
+
+    // The row's values; one that cannot be read is reported and counts as null.
+    std::vector<Value> rowValues(const TableRows& rows, std::uint32_t page, std::size_t slot,
+                                 const std::vector<RowField>& fields) {
+        const auto fetch = [this](std::uint32_t page_row) { return longValueRow(page_row); };
+        std::vector<Value> values;
+        for (std::size_t c = 0; c < rows.columns.size(); ++c) {
+            const ColumnDef& column = *rows.columns[c];
+            const RowField& field = fields[c];
+            if (IsLongValue(column) && field.present && field.bytes.fits(0, lv::kDescriptorSize) &&
+                field.bytes.u8(lv::kKind) != lv::kKindInline) {
+                const std::uint32_t first = PageOf(field.bytes.u32(lv::kPointer));
+                const auto mapped = rows.long_value_pages.find(column.id);
+                if (rows.def.longValueMaps(column.id) &&
+                    (mapped == rows.long_value_pages.end() || !mapped->second.contains(first))) {
+                    problem(rows.name + ": a long value lies on page " + std::to_string(first) + " outside its column's map");
                 }
             }
-        }
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (columns[c]->autoNumber() && columns[c]->type_code == layout::type::kLong &&
-                highest_auto_[c] > static_cast<std::int32_t>(def.last_auto_number)) {
-                problem(name + ": an AutoNumber value lies above the recorded last one; it would be handed out again");
+            auto v = DecodeValue(column, field, fetch);
+            if (!v.ok()) {
+                problem(rows.name + ": row " + RowText(page, slot) + ": " + v.status().message());
+                values.emplace_back();
+            } else {
+                values.push_back(std::move(v.value()));
             }
         }
-        if (live != def.row_count) {
-            problem(name + ": holds " + std::to_string(live) + " rows but records " + std::to_string(def.row_count));
+        return values;
+    }
+
+    base::Result<ByteView> longValueRow(std::uint32_t page_row) {
+        BASE_ASSIGN_OR_RETURN(const ByteView page, pager_.page(PageOf(page_row)));
+        if (PageOwner(page) != d::kLongValueOwner) return base::Status::Corrupt("long value outside an LVAL page");
+        BASE_ASSIGN_OR_RETURN(const Slot slot, ReadSlot(page, RowOf(page_row)));
+        return page.sub(slot.start, slot.length());
+    }
+
+    void expectIndexEntries(TableRows& rows, RowId id, const std::vector<Value>& values) {
+        for (std::size_t r = 0; r < rows.def.real_indexes.size(); ++r) {
+            const auto& index = rows.def.real_indexes[r];
+            bool all_null = true;
+            for (const auto& ic : index.columns) {
+                for (std::size_t c = 0; c < rows.columns.size(); ++c) {
+                    if (rows.columns[c]->id == ic.column_id && !IsNull(values[c])) all_null = false;
+                }
+            }
+            if (index.ignoreNulls() && all_null) continue;
+            auto key = EncodeIndexKey(rows.def, index, values);
+            if (!key.ok()) {
+                rows.verifiable[r] = false;  // a key we cannot build; Jet's may still be right
+                continue;
+            }
+            rows.expected[r].push_back(MakeLeafEntry(key.value(), id));
         }
-        for (std::size_t r = 0; r < def.real_indexes.size(); ++r) checkIndex(name, def, r, expected[r], verifiable[r]);
+    }
+
+    void checkAutoNumbers(const TableRows& rows) {
+        for (std::size_t c = 0; c < rows.columns.size(); ++c) {
+            if (rows.columns[c]->autoNumber() && rows.columns[c]->type_code == layout::type::kLong &&
+                rows.highest[c] > static_cast<std::int32_t>(rows.def.last_auto_number)) {
+                problem(rows.name + ": an AutoNumber value lies above the recorded last one; it would be handed out again");
+            }
+        }
     }
 
     void checkIndex(const std::string& name, const TableDef& def, std::size_t r, std::vector<Bytes>& expected, bool verifiable) {
@@ -242,7 +311,6 @@ private:
     Pager& pager_;
     CheckReport report_;
     std::map<std::uint32_t, std::string> owners_;
-    std::vector<std::int64_t> highest_auto_;
 };
 
 }  // namespace

@@ -96,8 +96,11 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 
 // A file whose table "things" has a Boolean column, which the template cannot write.
 Bytes WithBooleanColumn(const std::u16string& password) {
-    const DatabaseSchema schema = {{.name = "things", .columns = {{.name = "ID", .type = ColumnType::Long, .auto_number = true},
-                                                                   {.name = "flag", .type = ColumnType::Text}}}};
+    const DatabaseSchema schema = {{.name = "things",
+                                    .columns = {{.name = "ID", .type = ColumnType::Long, .auto_number = true, .properties = {}},
+                                                {.name = "flag", .type = ColumnType::Text, .properties = {}}},
+                                    .indexes = {},
+                                    .stored_properties = {}}};
     Bytes bytes = BuildTemplate(password, schema).value();
     auto db = Database::Open(std::make_unique<MemFile>(bytes), password);
     const std::uint32_t page = db.value()->userTables().value().at(0).tdef_page();

@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace jet {
+namespace jetdb {
 
 // "YYYY-MM-DD HH:MM:SS", rounded to the second.
 std::string FormatJetDate(double days);
 
-}  // namespace jet
+}  // namespace jetdb

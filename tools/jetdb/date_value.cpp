@@ -1,9 +1,9 @@
-#include "jet/format/date_value.h"
+#include "date_value.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace jet {
+namespace jetdb {
 namespace {
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian).
@@ -41,4 +41,4 @@ std::string FormatJetDate(double value) {
     return buffer;
 }
 
-}  // namespace jet
+}  // namespace jetdb
