@@ -6,6 +6,10 @@
 namespace jetdb {
 namespace {
 
+// 0100-01-01 and 9999-12-31 23:59:59, the dates Access accepts.
+constexpr double kFirstJetDate = -657434.0;
+constexpr double kLastJetDate = 2958465.99999;
+
 // Days since 1970-01-01 to a civil date (proleptic Gregorian).
 void CivilFromDays(long long z, int& y, unsigned& m, unsigned& d) {
     z += 719468;
@@ -23,6 +27,15 @@ void CivilFromDays(long long z, int& y, unsigned& m, unsigned& d) {
 }  // namespace
 
 std::string FormatJetDate(double value) {
+    // Another program's file may hold any double here; only Access's own range of dates
+    // is a date, anything else is shown as the number it is.
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (value < kFirstJetDate || value > kLastJetDate) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.17g", value);
+        return number;
+    }
     // Jet dates before 1899-12-30 count the time of day forwards from the whole day.
     double whole = std::trunc(value);
     double fraction = std::fabs(value - whole);

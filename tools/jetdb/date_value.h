@@ -6,7 +6,8 @@
 
 namespace jetdb {
 
-// "YYYY-MM-DD HH:MM:SS", rounded to the second.
+// "YYYY-MM-DD HH:MM:SS", rounded to the second; a value outside the years 100 to 9999
+// (or no number at all) as the number itself.
 std::string FormatJetDate(double days);
 
 }  // namespace jetdb
