@@ -14,6 +14,7 @@
 #include "build_settings.h"
 #include "card_transfer.h"
 #include "cards/card_schema.h"
+#include "cards/security_card.h"
 #include "jet/sql/driver_connect.h"
 #include "jet/table/open_database.h"
 #include "jet/tools/template_builder.h"
@@ -26,8 +27,6 @@ namespace cardtool {
 namespace {
 
 constexpr std::string_view kDefaultDatabase = "orbelsoft1.mdb";
-// The card editor's start value of the letter box.
-constexpr std::string_view kDefaultLetters = "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z";
 // The program's own texts (code page 936).
 constexpr std::string_view kCardAdded = "密保卡添加成功。";
 constexpr std::string_view kCardNotAdded = "密保卡添加失败。";
@@ -365,7 +364,7 @@ private:
         auto account = cp936("--account", args_.value("--account").value_or(""));
         auto serial = cp936("--serial", args_.value("--serial").value_or(""));
         auto letters = args_.value("--letters") ? cp936("--letters", *args_.value("--letters"))
-                                                : std::optional(std::string(kDefaultLetters));
+                                                : std::optional(std::string(cards::kDefaultLetters));
         if (!account || !serial || !letters) return kExitProblem;
 
         const bool create_type = args_.flag("--create-type");
