@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cards {
 
@@ -20,5 +21,8 @@ struct SecurityCard {
 
     friend bool operator==(const SecurityCard&, const SecurityCard&) = default;
 };
+
+// The letter edge of a new card until its user gives another: A to Z in order.
+inline constexpr std::string_view kDefaultLetters = "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z";
 
 }  // namespace cards

@@ -161,6 +161,9 @@ private:
 // Removes the engine's rollback journal beside `database_path`. A journal belongs to the
 // file that was there and must never be applied to a new file of that name.
 void DiscardJournal(MaintenanceFiles& files, const std::string& database_path);
+// The same through the system's files (SystemMaintenanceFiles), for callers that keep no
+// files object of their own.
+void DiscardJournal(const std::string& database_path);
 
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<path>", with the password keyword
 // when `password` is given; values that need it are quoted.

@@ -8,7 +8,7 @@
 
 #include "browser_recorder.h"
 #include "http_test_server.h"
-#include "ui_driver.h"
+#include "program_session.h"
 
 namespace uitest {
 namespace {
@@ -16,11 +16,6 @@ namespace {
 using testhttp::HttpTestServer;
 
 constexpr char kPagePath[] = "/REDARID/flash.htm";
-
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return Wide(std::string(info->test_suite_name()) + "." + info->name());
-}
 
 struct ChildSearch {
     std::wstring class_name;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "login_form_driver.h"
+#include "program_session.h"
 #include "query_panel_driver.h"
 #include "ui/about/about_controls.h"
-#include "ui_driver.h"
 
 namespace uitest {
 namespace {
@@ -20,11 +20,6 @@ constexpr char kSampleGrid[] = "13-15-23-45-55-82;99-15-21-16-45-33;72-33-55-66-
 const std::wstring kSampleResult = ResultText(L"13", L"15", L"55");
 
 enum Speed { kFastest = 0, kMedium = 3, kSlowest = 5 };
-
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return Wide(std::string(info->test_suite_name()) + "." + info->name());
-}
 
 std::string Setting(const RunDirectory& run, const wchar_t* key) {
     wchar_t value[64] = {};
@@ -40,17 +35,13 @@ std::string Setting(const RunDirectory& run, const wchar_t* key) {
 // leave the second one undone, so every test changes the window in front only once per
 // step: the panel's coordinate boxes, which move the program's focus on by themselves
 // (bringing the program to the front), are filled while the program is in front.
-class AutoTyping : public ::testing::Test {
+class AutoTyping : public ProgramTest {
 protected:
     void start(bool full_input, Speed speed) {
-        std::string report;
-        ASSERT_TRUE(AddCard(run, "player", kSampleGrid, &report)) << report;
         run.writeSetting("hotkey", "onehot", full_input ? "1" : "0");
         run.writeSetting("hotkey", "onehotspeed", std::to_string(speed));
-        program.emplace(run);
-        HWND main_window = program->waitForMainWindow();
-        ASSERT_NE(main_window, nullptr);
-        panel.emplace(main_window);
+        ASSERT_TRUE(ProgramTest::start({{.type = "game", .account = "player", .grid = kSampleGrid}}, Front::Leave));
+        panel.emplace(window);
         ASSERT_TRUE(panel->selectCard(0));
     }
 
@@ -65,8 +56,6 @@ protected:
         return ::testing::AssertionFailure() << "the boxes hold " << ::testing::PrintToString(form->received().boxes);
     }
 
-    RunDirectory run{TestName()};
-    std::optional<Program> program;
     std::optional<QueryPanelDriver> panel;
     std::optional<LoginForm> form;
 };

@@ -11,10 +11,10 @@
 #include "desktop_driver.h"
 #include "editor_driver.h"
 #include "login_form_driver.h"
+#include "program_session.h"
 #include "query_panel_driver.h"
 #include "ui/editor/card_editor_controls.h"
 #include "ui/main/main_controls.h"
-#include "ui_driver.h"
 
 namespace uitest {
 namespace {
@@ -32,75 +32,27 @@ const Card kAlpha{"QQ", "alpha", "1111-1111", "11-12-13;21-22-23;31-32-33", {"11
 const Card kBeta{"游戏", "beta", "2222-2222", "41-42-43;51-52-53;61-62-63", {"41", "52", "63"}};
 const Card kGamma{"QQ", "gamma", "3333-3333", "71-72-73;81-82-83;91-92-93", {"71", "82", "93"}};
 
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return Wide(std::string(info->test_suite_name()) + "." + info->name());
-}
-
 std::wstring AnswerText(const Card& card) {
     return ResultText(Wide(card.answer[0]), Wide(card.answer[1]), Wide(card.answer[2]));
 }
 
-class CardSession {
+class CardSession : public ProgramSession {
 public:
-    explicit CardSession(const std::wstring& name) : run(name) {}
+    using ProgramSession::ProgramSession;
 
     // Stores the cards (IDs from 1 in this order) and starts the program.
     void start(const std::vector<Card>& cards) {
-        for (const Card& card : cards) ASSERT_TRUE(file.addCard(card.type, card.account, card.serial, card.grid));
-        program.emplace(run);
-        window = program->waitForMainWindow();
-        ASSERT_NE(window, nullptr);
+        std::vector<SeedCard> seeds;
+        for (const Card& card : cards) seeds.push_back({card.type, card.account, card.serial, card.grid});
+        ASSERT_TRUE(ProgramSession::start(seeds));
         panel.emplace(window);
-    }
-
-    HWND control(const ids::ControlName& name) const { return Control(window, name.id); }
-    std::wstring text(const ids::ControlName& name) const { return WindowText(control(name)); }
-    HWND list() const { return control(ids::超级列表框1); }
-    std::vector<std::wstring> listedAccounts() const {
-        std::vector<std::wstring> accounts;
-        for (const auto& row : ListViewRows(list(), 3)) accounts.push_back(row[2]);
-        return accounts;
-    }
-
-    // Clicks the row; done once the query panel has loaded its card.
-    void selectRow(int row) {
-        const auto rows = ListViewRows(list(), 1);
-        ASSERT_LT(static_cast<std::size_t>(row), rows.size());
-        const std::wstring caption = Wide("密保查询-密保卡ID：") + rows[static_cast<std::size_t>(row)][0];
-        ClickListRow(list(), row);
-        ASSERT_TRUE(WaitUntil([&] { return ListViewSelectedRow(list()) == row && text(ids::分组框3) == caption; }));
-    }
-
-    // Keys go to the program's focused control, as when its window is the active one.
-    void press(const std::vector<WORD>& keys) {
-        ::SetForegroundWindow(window);
-        WaitUntil([&] { return ::GetForegroundWindow() == window; });
-        PressKeys(keys);
     }
 
     // Right-clicks with `right_click` and picks the card menu's item by its mnemonic.
     void chooseFromCardMenu(const std::function<void()>& right_click, WORD mnemonic) {
-        HWND menu = nullptr;
-        // Under Wine a menu opened while the activation left by a just-closed window is
-        // still being settled may be cancelled at once; the click is repeated then.
-        for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt) {
-            right_click();
-            menu = WaitForPopupMenu(*program, 10s);
-            if (menu && WaitUntil([&] { return !::IsWindowVisible(menu); }, 300ms)) menu = nullptr;
-        }
-        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(OpenPopupMenu(*program, right_click), nullptr);
         PressKeys({mnemonic});
         ASSERT_TRUE(WaitForNoPopupMenu(*program));
-    }
-
-    // The next message box must say `text` with `icon`; it is answered with `button`.
-    void expectBox(const std::string& text, Icon icon, int button) {
-        auto box = AnswerNextBox(*program, button);
-        ASSERT_TRUE(box) << "no box; expected " << text;
-        EXPECT_EQ(box->text, Wide(text));
-        EXPECT_EQ(box->title, Wide("信息："));
-        EXPECT_EQ(box->icon, icon) << text;
     }
 
     // Whether an editor or a message box shows within a short while.
@@ -126,11 +78,7 @@ public:
         EXPECT_FALSE(IsShown(control(ids::鼠标键盘)));
     }
 
-    RunDirectory run;
-    CardFile file{run};
-    std::optional<Program> program;
     std::optional<QueryPanelDriver> panel;
-    HWND window = nullptr;
 };
 
 // Every way into the editor and the delete question acts on the row selected at that

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor_driver.h"
+#include "program_session.h"
 #include "ui/editor/card_editor_controls.h"
 
 namespace uitest {
@@ -17,32 +18,22 @@ using Texts = std::vector<std::wstring>;
 const std::wstring kStartLetters = L"A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z";
 const std::wstring kExampleGrid = L"13-15-23-45-55-82\r\n99-15-21-16-45-33\r\n72-33-55-66-88-99\r\n31-54-1-45-8-32";
 
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return Wide(std::string(info->test_suite_name()) + "." + info->name());
-}
-
-class CardEditor : public ::testing::Test {
+class CardEditor : public ProgramTest {
 protected:
-    // Starts the program on the prepared run directory; false when its main window never came.
-    bool start() {
-        program_.emplace(run);
-        main_window = program_->waitForMainWindow();
-        return main_window != nullptr;
-    }
-    Program& program() { return *program_; }
+    // The editor's boxes come under several titles; their texts and icons tell them apart.
+    CardEditor() { usual_box_title.reset(); }
 
     HWND openEditor(EditorCommand command) {
-        SendCardCommand(main_window, command);
-        return WaitForEditor(program());
+        SendCardCommand(window, command);
+        return WaitForEditor(*program);
     }
 
     // Opens the editor on the list row whose account is `account`.
     HWND editCard(const std::wstring& account) {
-        const auto rows = CardListRows(main_window);
+        const auto rows = CardListRows(window);
         for (std::size_t row = 0; row < rows.size(); ++row) {
             if (rows[row].size() > 2 && rows[row][2] == account) {
-                SelectCardListRow(main_window, static_cast<int>(row));
+                SelectCardListRow(window, static_cast<int>(row));
                 return openEditor(EditorCommand::Edit);
             }
         }
@@ -50,28 +41,15 @@ protected:
         return nullptr;
     }
 
-    // The next box must say `text` with `icon`; it is answered with `button`.
-    void expectBox(const std::string& text, Icon icon, int button = IDOK) {
-        auto box = AnswerNextBox(program(), button);
-        ASSERT_TRUE(box) << "no box; expected " << text;
-        EXPECT_EQ(box->text, Wide(text));
-        EXPECT_EQ(box->icon, icon) << text;
-    }
-
     void save(HWND editor) { ClickControl(editor, ids::添加密保卡.id); }
 
     // Ends the program so that its database can be read.
     void stop() {
-        ::PostMessageW(main_window, WM_CLOSE, 0, 0);
-        EXPECT_EQ(program().waitForExit(), 0u);
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program->waitForExit(), 0u);
     }
 
-    RunDirectory run{TestName()};
     CardFile file{run};
-    HWND main_window = nullptr;
-
-private:
-    std::optional<Program> program_;
 };
 
 TEST_F(CardEditor, FailedChecksComeInOrderEmptyThePromptsAndKeepTheWindowOpen) {
@@ -82,7 +60,7 @@ TEST_F(CardEditor, FailedChecksComeInOrderEmptyThePromptsAndKeepTheWindowOpen) {
     EXPECT_EQ(WindowText(editor), Wide("添加密保卡"));
     EXPECT_EQ(ComboEntries(editor, ids::类型列表.id), Texts{Wide("网游")});
     EXPECT_EQ(ComboSelection(editor, ids::类型列表.id), -1);
-    EXPECT_FALSE(::IsWindowEnabled(main_window));
+    EXPECT_FALSE(::IsWindowEnabled(window));
 
     const auto focus_moves_to = [&](int id) {
         return WaitUntil([&] { return FocusedControl(editor) == Control(editor, id); });
@@ -115,21 +93,21 @@ TEST_F(CardEditor, FailedChecksComeInOrderEmptyThePromptsAndKeepTheWindowOpen) {
 
     ClickControl(editor, ids::按钮4.id);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(main_window) != 0; }));
-    EXPECT_FALSE(program().waitForMessageBox(1s));
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(window) != 0; }));
+    EXPECT_FALSE(program->waitForMessageBox(1s));
     stop();
     EXPECT_EQ(file.cards().size(), 1u);
 }
 
 TEST_F(CardEditor, ANewTypeIsSelectedAndASuccessfulAddReloadsTheListAndHidesTheEmptyStorePanel) {
     ASSERT_TRUE(start());  // no database yet: the program makes an empty one
-    EXPECT_TRUE(EmptyStorePanelShown(main_window));
+    EXPECT_TRUE(EmptyStorePanelShown(window));
     HWND editor = openEditor(EditorCommand::Add);
     ASSERT_TRUE(editor);
     EXPECT_TRUE(ComboEntries(editor, ids::类型列表.id).empty());
 
     ClickControl(editor, ids::新建类型.id);
-    HWND input = WaitForInputBox(program());
+    HWND input = WaitForInputBox(*program);
     ASSERT_TRUE(input);
     EXPECT_EQ(WindowText(input), Wide("新建类型"));
     HWND entry = ::FindWindowExW(input, nullptr, L"Edit", nullptr);
@@ -148,11 +126,11 @@ TEST_F(CardEditor, ANewTypeIsSelectedAndASuccessfulAddReloadsTheListAndHidesTheE
     expectBox("密保卡添加成功。", Icon::Information);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
 
-    const auto rows = CardListRows(main_window);
+    const auto rows = CardListRows(window);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1], Wide("网游"));
     EXPECT_EQ(rows[0][2], Wide("主号"));
-    EXPECT_FALSE(EmptyStorePanelShown(main_window));
+    EXPECT_FALSE(EmptyStorePanelShown(window));
 
     stop();
     const auto cards = file.cards();
@@ -170,7 +148,7 @@ TEST_F(CardEditor, TypesRefuseEmptyAndStoredNamesAndDeletionSelectsTheLastEntry)
     ASSERT_TRUE(editor);
     const auto create_type = [&](const std::string& name, int button) {
         ClickControl(editor, ids::新建类型.id);
-        HWND input = WaitForInputBox(program());
+        HWND input = WaitForInputBox(*program);
         ASSERT_TRUE(input);
         ::SendMessageW(::FindWindowExW(input, nullptr, L"Edit", nullptr), WM_SETTEXT, 0,
                        reinterpret_cast<LPARAM>(Wide(name).c_str()));
@@ -183,7 +161,7 @@ TEST_F(CardEditor, TypesRefuseEmptyAndStoredNamesAndDeletionSelectsTheLastEntry)
     create_type("网游", IDOK);
     expectBox("类型： 网游 已经存在！", Icon::Error);
     create_type("银行", IDCANCEL);
-    EXPECT_FALSE(program().waitForMessageBox(1s));
+    EXPECT_FALSE(program->waitForMessageBox(1s));
     EXPECT_EQ(ComboEntries(editor, ids::类型列表.id), Texts{Wide("网游")});
     create_type("银行", IDOK);
     expectBox("新建类型完毕！", Icon::Information);
@@ -221,7 +199,7 @@ TEST_F(CardEditor, EditingRefusesAnotherCardsAccountAndARenameKeepsTheId) {
     ASSERT_TRUE(file.addCard("网游", "Main"));
     ASSERT_TRUE(file.addCard("网游", "Second"));
     ASSERT_TRUE(start());
-    const auto before = CardListRows(main_window);
+    const auto before = CardListRows(window);
     ASSERT_EQ(before.size(), 2u);
     HWND editor = editCard(L"Main");
     ASSERT_TRUE(editor);
@@ -240,7 +218,7 @@ TEST_F(CardEditor, EditingRefusesAnotherCardsAccountAndARenameKeepsTheId) {
     save(editor);
     expectBox("密保卡编辑成功。", Icon::Information);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(editor); }));
-    const auto after = CardListRows(main_window);
+    const auto after = CardListRows(window);
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0][0], before[0][0]);
     EXPECT_EQ(after[0][2], L"Renamed");
@@ -306,7 +284,7 @@ TEST_F(CardEditor, LetterButtonsHelpAndExample) {
     EXPECT_TRUE(WaitUntil([&] { return ControlText(editor, ids::密保卡内容.id) == kExampleGrid; }));
 
     ClickControl(editor, ids::坐标字母串钮.id);
-    auto help = AnswerNextBox(program());
+    auto help = AnswerNextBox(*program);
     ASSERT_TRUE(help);
     EXPECT_EQ(help->title, Wide("帮助"));
     EXPECT_EQ(help->icon, Icon::None);
@@ -332,7 +310,7 @@ TEST_F(CardEditor, ASerialTheStoreCannotHoldIsReportedAndEverythingTypedStays) {
     EXPECT_EQ(ControlText(editor, ids::密保序列号.id), serial);
     EXPECT_EQ(ControlText(editor, ids::密保卡内容.id), L"1-2");
     EXPECT_EQ(ComboSelection(editor, ids::类型列表.id), 0);
-    EXPECT_EQ(CardListRows(main_window).size(), 1u);
+    EXPECT_EQ(CardListRows(window).size(), 1u);
 }
 
 // The orientation picture shows while the mouse is over a choice and goes once the mouse

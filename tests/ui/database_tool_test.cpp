@@ -6,6 +6,7 @@
 
 #include "database_tool_driver.h"
 #include "editor_driver.h"
+#include "program_session.h"
 #include "ui/dbtool/database_tool_controls.h"
 
 namespace uitest {
@@ -19,40 +20,24 @@ const std::wstring kDatabase = L"orbelsoft1.mdb";
 const std::wstring kBackup = L"orbelsoft1.mdb.bak";
 const std::string kBackupTime = "2010年12月30日9时5分";
 
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return Wide(std::string(info->test_suite_name()) + "." + info->name());
-}
-
-class DatabaseTool : public ::testing::Test {
+class DatabaseTool : public ProgramTest {
 protected:
-    // Starts the program and opens the tool; false when either never came.
-    bool start() {
-        program_.emplace(run);
-        main_window = program_->waitForMainWindow();
-        if (!main_window) return false;
-        tool = OpenDatabaseTool(*program_, main_window);
-        return tool != nullptr;
-    }
-    Program& program() { return *program_; }
+    DatabaseTool() { usual_box_title = "提示"; }
 
-    // The next box must say `text` with `icon` and `title`; it is answered with `button`.
-    void expectBox(const std::wstring& text, Icon icon, int button = IDOK, const std::string& title = "提示") {
-        auto box = AnswerNextBox(program(), button);
-        ASSERT_TRUE(box) << "no box; expected " << Utf8FromWide(text);
-        EXPECT_EQ(box->text, text);
-        EXPECT_EQ(box->icon, icon) << Utf8FromWide(text);
-        EXPECT_EQ(box->title, Wide(title)) << Utf8FromWide(text);
+    // Starts the program and opens the tool; failed when either never came.
+    ::testing::AssertionResult start() {
+        if (auto started = ProgramTest::start(); !started) return started;
+        tool = OpenDatabaseTool(*program, window);
+        if (!tool) return ::testing::AssertionFailure() << "no database tool";
+        return ::testing::AssertionSuccess();
     }
-    void expectBox(const std::string& text, Icon icon, int button = IDOK, const std::string& title = "提示") {
-        expectBox(Wide(text), icon, button, title);
-    }
+
     void press(int id) { ClickControl(tool, id); }
     DatabaseToolLines lines() { return ReadDatabaseToolLines(tool); }
     std::wstring sizeLine() { return Wide("数据库大小：") + SizeKbText(run.size(kDatabase)) + L" KB"; }
     Texts accounts() {
         Texts shown;
-        for (const auto& row : CardListRows(main_window)) shown.push_back(row.at(2));
+        for (const auto& row : CardListRows(window)) shown.push_back(row.at(2));
         return shown;
     }
     std::wstring setting(const std::string& key) {
@@ -61,13 +46,8 @@ protected:
         return value;
     }
 
-    RunDirectory run{TestName()};
     CardFile file{run};
-    HWND main_window = nullptr;
     HWND tool = nullptr;
-
-private:
-    std::optional<Program> program_;
 };
 
 TEST_F(DatabaseTool, OpensWithEveryControlInPlaceAndTheLinesOfNoBackup) {
@@ -79,7 +59,7 @@ TEST_F(DatabaseTool, OpensWithEveryControlInPlaceAndTheLinesOfNoBackup) {
     ::GetWindowRect(tool, &outer);
     EXPECT_EQ(outer.right - outer.left, 277);
     EXPECT_EQ(outer.bottom - outer.top, 317);
-    EXPECT_FALSE(::IsWindowEnabled(main_window));
+    EXPECT_FALSE(::IsWindowEnabled(window));
 
     struct Place {
         int id;
@@ -121,8 +101,8 @@ TEST_F(DatabaseTool, OpensWithEveryControlInPlaceAndTheLinesOfNoBackup) {
 
     press(ids::按钮3.id);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(tool); }));
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(main_window) != 0; }));
-    EXPECT_FALSE(program().waitForMessageBox(1s));
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(window) != 0; }));
+    EXPECT_FALSE(program->waitForMessageBox(1s));
 }
 
 TEST_F(DatabaseTool, ShowsTheBackupItsTimeAndTheAutoBackupSettingAndWritesEveryClick) {
@@ -184,7 +164,7 @@ TEST_F(DatabaseTool, BackingUpTwiceAsksTheSecondTimeAndNoChangesNothing) {
     const DatabaseToolLines before = lines();
     press(ids::按钮2.id);
     expectBox("备份文件已存在，是否覆盖之前的备份？", Icon::Question, IDNO);
-    EXPECT_FALSE(program().waitForMessageBox(1s));
+    EXPECT_FALSE(program->waitForMessageBox(1s));
     EXPECT_EQ(run.readFile(kBackup), "an older backup");
     EXPECT_EQ(lines(), before);
 }
@@ -226,9 +206,9 @@ TEST_F(DatabaseTool, RestoreBringsBackTheCardsOfTheBackupIntoTheMainList) {
     EXPECT_FALSE(run.exists(kDatabase + L".previous"));
 
     press(ids::按钮3.id);
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(main_window) != 0; }));
-    ::PostMessageW(main_window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(program().waitForExit(), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(window) != 0; }));
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->waitForExit(), 0u);
     ASSERT_EQ(file.cards().size(), 1u);
 }
 

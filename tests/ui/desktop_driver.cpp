@@ -174,6 +174,15 @@ HWND WaitForPopupMenu(const Program& program, std::chrono::milliseconds timeout)
     return menu;
 }
 
+HWND OpenPopupMenu(const Program& program, const std::function<void()>& open) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        open();
+        HWND menu = WaitForPopupMenu(program, 10s);
+        if (menu && !WaitUntil([&] { return !::IsWindowVisible(menu); }, 300ms)) return menu;
+    }
+    return nullptr;
+}
+
 bool WaitForNoPopupMenu(const Program& program, std::chrono::milliseconds timeout) {
     return WaitUntil([&] { return FindPopupMenu(program) == nullptr; }, timeout);
 }
@@ -212,6 +221,8 @@ std::vector<COLORREF> ScreenColours(HWND window, const RECT& client_area) {
     ::ReleaseDC(nullptr, screen);
     return colours;
 }
+
+bool PopupMenuPainted(HWND menu_window) { return ScreenColour(menu_window, {2, 2}) == ::GetSysColor(COLOR_MENU); }
 
 bool PopupMenuShowsACheckMark(HWND menu_window) {
     RECT client{};

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,10 +66,18 @@ void SendTrayEvent(HWND window, UINT callback_message, UINT mouse_message);
 // The same without waiting; for notifications that open a menu.
 void PostTrayEvent(HWND window, UINT callback_message, UINT mouse_message);
 
+// Opens a pop-up menu with `open` (a click, a tray notification) and returns it once it
+// shows and stays; nullptr when it never did. Under Wine a menu opened while the
+// activation left by a just-closed window is still being settled may be cancelled at
+// once; `open` is repeated then.
+HWND OpenPopupMenu(const Program& program, const std::function<void()>& open);
 // The pop-up menu window the program shows (nullptr on timeout), and its being gone.
 HWND WaitForPopupMenu(const Program& program, std::chrono::milliseconds timeout = kDefaultTimeout);
 bool WaitForNoPopupMenu(const Program& program, std::chrono::milliseconds timeout = kDefaultTimeout);
 
+// The menu has been painted: the screen shows its own colour inside its top-left corner,
+// no longer what lay beneath it.
+bool PopupMenuPainted(HWND menu_window);
 // True when the strip at the left of a shown pop-up menu, where check marks go, holds
 // any ink: the items of the menu's texts begin to the right of it.
 bool PopupMenuShowsACheckMark(HWND menu_window);

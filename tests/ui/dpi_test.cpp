@@ -15,10 +15,10 @@
 
 #include "database_tool_driver.h"
 #include "layout_check.h"
+#include "program_session.h"
 #include "ui/dbtool/database_tool_layout.h"
 #include "ui/main/main_controls.h"
 #include "ui/main/main_window_layout.h"
-#include "ui_driver.h"
 #include "window_capture.h"
 
 namespace uitest {
@@ -69,13 +69,6 @@ private:
     DWORD previous_ = 0;
 };
 
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) c = c == '/' ? '-' : c;
-    return Wide(name);
-}
-
 SIZE ClientSize(HWND window) {
     RECT client{};
     ::GetClientRect(window, &client);
@@ -106,9 +99,7 @@ protected:
     HWND start(const std::wstring& folder_suffix, bool with_card) {
         run = std::make_unique<RunDirectory>(TestName() + folder_suffix);
         if (with_card) {
-            EXPECT_EQ(run->runCardsTool({L"add", L"--create-type", L"--type", L"QQ", L"--account", L"player",
-                                         L"--serial", L"1234-5678", L"--grid", L"13-15-23;99-15-21"}),
-                      0);
+            EXPECT_TRUE(SeedCards(*run, {{.account = "player", .grid = "13-15-23;99-15-21"}}));
         }
         program = std::make_unique<Program>(*run);
         HWND window = program->waitForMainWindow();

@@ -21,18 +21,6 @@ bool OpenStore(store::CardStore& cards, const std::string& path,
     return cards.open(path, build_settings::kDatabasePassword, mode).ok();
 }
 
-HWND WaitForWindowOfClass(const Program& program, const wchar_t* class_name, std::chrono::milliseconds timeout) {
-    HWND found = nullptr;
-    WaitUntil(
-        [&] {
-            for (HWND window : program.visibleWindows())
-                if (ClassName(window) == class_name) found = window;
-            return found != nullptr;
-        },
-        timeout);
-    return found;
-}
-
 }  // namespace
 
 std::string Utf8(const std::string& gbk) { return Utf8FromWide(Wide(gbk)); }
@@ -92,10 +80,10 @@ void SendCardCommand(HWND main_window, EditorCommand command) {
 }
 
 HWND WaitForEditor(const Program& program, std::chrono::milliseconds timeout) {
-    return WaitForWindowOfClass(program, ui::card_editor_controls::kWindowClass, timeout);
+    return program.waitForWindowOfClass(ui::card_editor_controls::kWindowClass, timeout);
 }
 
-HWND WaitForInputBox(const Program& program) { return WaitForWindowOfClass(program, L"TessaroInputBox", kDefaultTimeout); }
+HWND WaitForInputBox(const Program& program) { return program.waitForWindowOfClass(L"TessaroInputBox"); }
 
 std::wstring ControlText(HWND window, int id) { return WindowText(Control(window, id)); }
 

@@ -6,86 +6,21 @@
 #include <vector>
 
 #include "desktop_driver.h"
+#include "program_session.h"
 #include "ui/main/main_controls.h"
-#include "ui_driver.h"
 
 namespace uitest {
 namespace {
 
 namespace ids = ui::main_controls;
 
-const std::wstring kSampleGrid = L"13-15-23-45-55-82;99-15-21-16-45-33;72-33-55-66-88-99;31-54-1-45-8-32";
-
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return Wide(std::string(info->test_suite_name()) + "." + info->name());
-}
-
-struct SeedCard {
-    std::string type, account;
-    std::wstring serial = L"1234-5678";
-};
-
-class MainWindow : public ::testing::Test {
+class MainWindow : public ProgramTest {
 protected:
-    // Stores the cards, starts the program and waits for its window.
-    void start(const std::vector<SeedCard>& cards) {
-        for (const SeedCard& card : cards) {
-            ASSERT_EQ(run.runCardsTool({L"add", L"--create-type", L"--type", Wide(card.type), L"--account",
-                                        Wide(card.account), L"--serial", card.serial, L"--grid", kSampleGrid}),
-                      0)
-                << card.account;
-        }
-        program = std::make_unique<Program>(run);
-        window = program->waitForMainWindow();
-        ASSERT_NE(window, nullptr);
-        ::SetForegroundWindow(window);
-    }
-
-    HWND control(const ids::ControlName& name) const { return Control(window, name.id); }
-    std::wstring text(const ids::ControlName& name) const { return WindowText(control(name)); }
-    HWND list() const { return control(ids::超级列表框1); }
-
     // Where a control lies inside another, in designed pixels (the tests run at 96 DPI).
     POINT offsetIn(const ids::ControlName& inner, const ids::ControlName& outer) const {
         const RECT a = ClientBounds(control(inner));
         const RECT b = ClientBounds(control(outer));
         return {a.left - b.left, a.top - b.top};
-    }
-
-    std::vector<std::wstring> listedAccounts() const {
-        std::vector<std::wstring> accounts;
-        for (const auto& row : ListViewRows(list(), 3)) accounts.push_back(row[2]);
-        return accounts;
-    }
-
-    MessageBoxInfo expectBox(const std::string& text, MessageBoxInfo::Icon icon) {
-        auto box = program->waitForMessageBox();
-        EXPECT_TRUE(box);
-        if (!box) return {};
-        EXPECT_EQ(box->text, Wide(text));
-        EXPECT_EQ(box->title, Wide("信息："));
-        EXPECT_EQ(box->icon, icon);
-        return *box;
-    }
-
-    void answer(const MessageBoxInfo& box, int button) {
-        AnswerMessageBox(box, button);
-        WaitUntil([&] { return !::IsWindow(box.window); });
-    }
-
-    // Done once the query panel has loaded the row's card (the click is over by then).
-    void selectRow(int row) {
-        ClickListRow(list(), row);
-        const std::wstring caption = Wide("密保查询-密保卡ID：") + ListViewRows(list(), 1).at(static_cast<std::size_t>(row))[0];
-        ASSERT_TRUE(WaitUntil([&] { return ListViewSelectedRow(list()) == row && text(ids::分组框3) == caption; }));
-    }
-
-    // Keys go to the program's focused control, as when its window is the active one.
-    void press(const std::vector<WORD>& keys) {
-        ::SetForegroundWindow(window);
-        WaitUntil([&] { return ::GetForegroundWindow() == window; });
-        PressKeys(keys);
     }
 
     // A combo box keeps the focus in its edit field.
@@ -97,14 +32,10 @@ protected:
         }));
         TypeText(keys);
     }
-
-    RunDirectory run{TestName()};
-    std::unique_ptr<Program> program;
-    HWND window = nullptr;
 };
 
 TEST_F(MainWindow, AnEmptyStoreCoversTheListAndLocksTheSearch) {
-    start({});
+    ASSERT_TRUE(start());
     EXPECT_TRUE(IsShown(control(ids::外形框1)));
     const POINT at = offsetIn(ids::外形框1, ids::分组框1);
     EXPECT_EQ(at.x, 22);
@@ -118,7 +49,7 @@ TEST_F(MainWindow, AnEmptyStoreCoversTheListAndLocksTheSearch) {
 }
 
 TEST_F(MainWindow, SearchByAccountFindsAnyCaseAndAFruitlessSearchCoversTheList) {
-    start({{"QQ", "myQQ"}, {"游戏", "player"}, {"QQ", "qqsmall"}});
+    ASSERT_TRUE(start({{"QQ", "myQQ"}, {"游戏", "player"}, {"QQ", "qqsmall"}}));
     EXPECT_EQ(ListViewRows(list(), 3),
               (std::vector<std::vector<std::wstring>>{{L"1", L"QQ", L"myQQ"}, {L"2", Wide("游戏"), L"player"},
                                                       {L"3", L"QQ", L"qqsmall"}}));
@@ -126,7 +57,7 @@ TEST_F(MainWindow, SearchByAccountFindsAnyCaseAndAFruitlessSearchCoversTheList) 
 
     // The prompt counts as no keyword.
     Click(control(ids::搜索按钮));
-    answer(expectBox("请输入[密保帐号]搜索关键字！", MessageBoxInfo::Icon::Error), IDOK);
+    expectBox("请输入[密保帐号]搜索关键字！", MessageBoxInfo::Icon::Error, IDOK);
 
     // The keyword box has the focus with its prompt selected, so typing replaces it.
     ASSERT_TRUE(WaitUntil([&] { return ::GetParent(program->focusedWindow()) == control(ids::搜索关键字); }));
@@ -156,11 +87,11 @@ TEST_F(MainWindow, SearchByAccountFindsAnyCaseAndAFruitlessSearchCoversTheList) 
     typeInto(ids::搜索关键字, L"x");
     press({VK_BACK});
     Click(control(ids::搜索按钮));
-    answer(expectBox("请输入[密保帐号]搜索关键字！", MessageBoxInfo::Icon::Error), IDOK);
+    expectBox("请输入[密保帐号]搜索关键字！", MessageBoxInfo::Icon::Error, IDOK);
 }
 
 TEST_F(MainWindow, PickingATypeFromTheKeywordListSearchesAtOnce) {
-    start({{"QQ", "one"}, {"游戏", "two"}, {"QQ", "three"}});
+    ASSERT_TRUE(start({{"QQ", "one"}, {"游戏", "two"}, {"QQ", "three"}}));
     FocusControl(window, control(ids::搜索类型));  // the click opens its list
     press({VK_UP});  // "密保类型"
     press({VK_RETURN});
@@ -184,7 +115,7 @@ TEST_F(MainWindow, PickingATypeFromTheKeywordListSearchesAtOnce) {
 // F4 opens and closes the list of a focused drop-down, as everywhere; elsewhere it is the
 // key of the menu item "登陆密码".
 TEST_F(MainWindow, F4OpensTheListOfAFocusedDropDown) {
-    start({{"QQ", "one"}});
+    ASSERT_TRUE(start({{"QQ", "one"}}));
     HWND type_list = control(ids::搜索类型);
     const auto dropped = [&] { return ::SendMessageW(type_list, CB_GETDROPPEDSTATE, 0, 0) != FALSE; };
     FocusControl(window, type_list);  // the click opens its list
@@ -201,21 +132,21 @@ TEST_F(MainWindow, F4OpensTheListOfAFocusedDropDown) {
 }
 
 TEST_F(MainWindow, DeleteAsksByTypeAndAccountAndOnlyYesDeletes) {
-    start({{"QQ", "keep"}, {"游戏", "drop"}});
+    ASSERT_TRUE(start({{"QQ", "keep"}, {"游戏", "drop"}}));
     selectRow(1);
     press({VK_DELETE});
-    answer(expectBox("是否删除密保卡：[游戏]-[drop]？", MessageBoxInfo::Icon::Question), IDNO);
+    expectBox("是否删除密保卡：[游戏]-[drop]？", MessageBoxInfo::Icon::Question, IDNO);
     EXPECT_EQ(listedAccounts().size(), 2u);
     EXPECT_EQ(ListViewSelectedRow(list()), 1);
 
     press({VK_DELETE});
-    answer(expectBox("是否删除密保卡：[游戏]-[drop]？", MessageBoxInfo::Icon::Question), IDYES);
-    answer(expectBox("密保卡：[游戏]-[drop] 已经被删除！", MessageBoxInfo::Icon::Information), IDOK);
+    expectBox("是否删除密保卡：[游戏]-[drop]？", MessageBoxInfo::Icon::Question, IDYES);
+    expectBox("密保卡：[游戏]-[drop] 已经被删除！", MessageBoxInfo::Icon::Information, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return listedAccounts() == std::vector<std::wstring>{L"keep"}; }));
 }
 
 TEST_F(MainWindow, ASelectedCardAnswersThreeCoordinatesAndTheFocusWalksToTheButton) {
-    start({{"QQ", "sample", L"5555-6666"}});
+    ASSERT_TRUE(start({{"QQ", "sample", "5555-6666"}}));
     selectRow(0);
     ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::编辑框4)); }));
     EXPECT_EQ(text(ids::分组框3), Wide("密保查询-密保卡ID：1"));
@@ -242,7 +173,7 @@ TEST_F(MainWindow, ASelectedCardAnswersThreeCoordinatesAndTheFocusWalksToTheButt
 }
 
 TEST_F(MainWindow, AThirdCoordinateOffTheCardShowsTheFirstTwoValuesWhileItIsReported) {
-    start({{"QQ", "sample"}});
+    ASSERT_TRUE(start({{"QQ", "sample"}}));
     selectRow(0);
     ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::编辑框4)); }));
     typeInto(ids::编辑框4, L"A1");
@@ -250,7 +181,7 @@ TEST_F(MainWindow, AThirdCoordinateOffTheCardShowsTheFirstTwoValuesWhileItIsRepo
     typeInto(ids::编辑框6, L"Z9");
     Click(control(ids::按钮2));
     const MessageBoxInfo box =
-        expectBox("数字(行)[Z9]坐标超出范围，请您检查或重新编辑！", MessageBoxInfo::Icon::Error);
+        expectOpenBox("数字(行)[Z9]坐标超出范围，请您检查或重新编辑！", MessageBoxInfo::Icon::Error);
     EXPECT_EQ(text(ids::标签4), L"13\r\n\r\n15\r\n\r\n");
     answer(box, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return text(ids::标签4) == L"-\r\n\r\n-\r\n\r\n-"; }));
@@ -258,7 +189,7 @@ TEST_F(MainWindow, AThirdCoordinateOffTheCardShowsTheFirstTwoValuesWhileItIsRepo
 }
 
 TEST_F(MainWindow, TheMouseKeyboardWritesIntoTheBoxThatHadTheFocus) {
-    start({{"QQ", "sample"}});
+    ASSERT_TRUE(start({{"QQ", "sample"}}));
     selectRow(0);
     ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::编辑框4)); }));
     ClickLink(control(ids::鼠标键盘按钮));
@@ -287,7 +218,7 @@ TEST_F(MainWindow, TheMouseKeyboardWritesIntoTheBoxThatHadTheFocus) {
 // Opened over the query panel, the keyboard hides what lies beneath it: between its rows
 // of keys the screen shows the keyboard's background, not the account box and its label.
 TEST_F(MainWindow, TheMouseKeyboardCoversTheControlsBeneathIt) {
-    start({{"QQ", "sample"}});
+    ASSERT_TRUE(start({{"QQ", "sample"}}));
     selectRow(0);
     ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::编辑框4)); }));
     ClickLink(control(ids::鼠标键盘按钮));
@@ -312,14 +243,14 @@ TEST_F(MainWindow, TheMouseKeyboardCoversTheControlsBeneathIt) {
 }
 
 TEST_F(MainWindow, CopyButtonsPutTheBoxesOnTheClipboard) {
-    start({{"QQ", "abc", L"9876-5432"}});
+    ASSERT_TRUE(start({{"QQ", "abc", "9876-5432"}}));
     selectRow(0);
     ASSERT_TRUE(WaitUntil([&] { return IsEnabled(control(ids::按钮3)); }));
     Click(control(ids::按钮3));
-    answer(expectBox("密保帐号：abc 复制到剪辑板！", MessageBoxInfo::Icon::Information), IDOK);
+    expectBox("密保帐号：abc 复制到剪辑板！", MessageBoxInfo::Icon::Information, IDOK);
     EXPECT_EQ(ClipboardText(), L"abc");
     Click(control(ids::按钮4));
-    answer(expectBox("密保序列号：9876-5432 复制到剪辑板！", MessageBoxInfo::Icon::Information), IDOK);
+    expectBox("密保序列号：9876-5432 复制到剪辑板！", MessageBoxInfo::Icon::Information, IDOK);
     EXPECT_EQ(ClipboardText(), L"9876-5432");
 }
 

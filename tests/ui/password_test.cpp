@@ -3,14 +3,13 @@
 // shares with the program (one Wine prefix).
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "http_test_server.h"
+#include "program_session.h"
 #include "ui/main/main_controls.h"
-#include "ui_driver.h"
 
 namespace uitest {
 namespace {
@@ -24,11 +23,6 @@ const std::wstring kDigestMessageDigest = L"f96b697d7cb7938d525a2f31aaf161d0";  
 const std::wstring kDigestSpacedAb = L"65a4d88f1b7a39d950a5a3bb1f5c2c6c";       // " ab "
 
 const std::wstring kStartupTitlePrefix = Wide("Tessaro登陆验证系统-");
-
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return Wide(std::string(info->test_suite_name()) + "." + info->name());
-}
 
 struct RawValue {
     DWORD type = REG_NONE;
@@ -98,10 +92,11 @@ std::optional<long> StartupNumber(const std::wstring& title) {
     return std::stol(digits);
 }
 
-class Password : public ::testing::Test {
+// The saved value comes first, so that it outlives the program.
+class Password : private SavedPasswordValue, public ProgramTest {
 protected:
     void start() {
-        program = std::make_unique<Program>(run);
+        program.emplace(run);
         ASSERT_TRUE(WaitUntil([&] { return InputBoxOf(*program) || program->waitForMainWindow(0ms); }));
     }
 
@@ -158,16 +153,6 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box.window); }));
     }
 
-    void expectMessage(const std::string& text, MessageBoxInfo::Icon icon) {
-        auto box = program->waitForMessageBox();
-        ASSERT_TRUE(box) << "no box for " << Utf8FromWide(Wide(text));
-        EXPECT_EQ(box->text, Wide(text));
-        EXPECT_EQ(box->title, Wide("信息："));
-        EXPECT_EQ(box->icon, icon);
-        AnswerMessageBox(*box, IDOK);
-        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box->window); }));
-    }
-
     void expectNothingShown() {
         EXPECT_FALSE(program->waitForMessageBox(1s));
         EXPECT_FALSE(InputBoxOf(*program));
@@ -177,10 +162,6 @@ protected:
         ::PostMessageW(mainWindow(), WM_CLOSE, 0, 0);
         EXPECT_EQ(program->waitForExit(), 0u);
     }
-
-    SavedPasswordValue saved_password_;  // first in, last out: outlives the program
-    RunDirectory run{TestName()};
-    std::unique_ptr<Program> program;
 };
 
 using Icon = MessageBoxInfo::Icon;
@@ -215,7 +196,7 @@ TEST_F(Password, WrongEntriesAtStartAreAskedAgainUntilTheRightOne) {
     std::vector<std::optional<long>> numbers;
     for (const wchar_t* wrong : {L"abd", L"", L"ABC"}) {
         numbers.push_back(expectStartupPrompt(wrong));
-        expectMessage("密码错误，请重输！", Icon::Error);
+        expectBox("密码错误，请重输！", Icon::Error);
     }
     // The right one typed on the keyboard, Enter for OK.
     const InputBoxInfo box = nextInputBox();
@@ -250,7 +231,7 @@ TEST_F(Password, CancelAtStartEndsWithZeroBeforeTheDatabaseIsOpened) {
         start();
         for (const std::wstring& entry : c.entries_before_cancel) {
             expectStartupPrompt(entry);
-            expectMessage("密码错误，请重输！", Icon::Error);
+            expectBox("密码错误，请重输！", Icon::Error);
         }
         expectStartupPrompt(std::nullopt);
         EXPECT_EQ(program->waitForExit(), 0u);
@@ -267,14 +248,14 @@ TEST_F(Password, NoAdvertisementIsFetchedBeforeTheLoginIsPassed) {
     ads.serve("/REDARID/flash.htm", "<html><body>ad</body></html>");
     StorePassword(kDigestAbc);
 
-    program = std::make_unique<Program>(run, std::nullopt, page);
+    program.emplace(run, std::nullopt, page);
     const InputBoxInfo prompt = nextInputBox();
     EXPECT_FALSE(ads.waitForRequests(1, 3s));  // while the prompt holds the start
     press(prompt, IDCANCEL);
     EXPECT_EQ(program->waitForExit(), 0u);
     EXPECT_TRUE(ads.requests().empty());
 
-    program = std::make_unique<Program>(run, std::nullopt, page);
+    program.emplace(run, std::nullopt, page);
     answer(nextInputBox(), L"abc");
     EXPECT_TRUE(ads.waitForRequests(1));
     closeProgram();
@@ -289,21 +270,21 @@ TEST_F(Password, TheDialogueSetsAndChangesThePasswordAndRestartsAfterAWrongEntry
     PressKeys({VK_F4});
     expectInputBox("设置密码-新密码创建", "请输入您的新密码。（输入空格将取消密码！）", L"abc");
     expectInputBox("设置密码-新密码验证", "请输入您的新密码（二次验证）。", L"abc");
-    expectMessage("密码修改完毕！", Icon::Information);
+    expectBox("密码修改完毕！", Icon::Information);
     EXPECT_EQ(StoredPassword(), kDigestAbc);
 
     openDialogue();
     expectInputBox("设置密码-旧密码验证", "请输入您的旧密码。", L"xyz");
-    expectMessage("密码错误！", Icon::Error);
+    expectBox("密码错误！", Icon::Error);
     expectInputBox("设置密码-旧密码验证", "请输入您的旧密码。", L"abc");
     expectInputBox("设置密码-新密码创建", "请输入您的新密码。（输入空格将取消密码！）", L"message digest");
     expectInputBox("设置密码-新密码验证", "请输入您的新密码（二次验证）。", L"message digest!");
-    expectMessage("两次输入不一样，请重新设置!", Icon::Error);
+    expectBox("两次输入不一样，请重新设置!", Icon::Error);
     EXPECT_EQ(StoredPassword(), kDigestAbc);
     expectInputBox("设置密码-旧密码验证", "请输入您的旧密码。", L"abc");
     expectInputBox("设置密码-新密码创建", "请输入您的新密码。（输入空格将取消密码！）", L"message digest");
     expectInputBox("设置密码-新密码验证", "请输入您的新密码（二次验证）。", L"message digest");
-    expectMessage("密码修改完毕！", Icon::Information);
+    expectBox("密码修改完毕！", Icon::Information);
     EXPECT_EQ(StoredPassword(), kDigestMessageDigest);
 
     openDialogue();
@@ -321,7 +302,7 @@ TEST_F(Password, AnEntryOfSpacesOnlyRemovesThePassword) {
         openDialogue();
         expectInputBox("设置密码-旧密码验证", "请输入您的旧密码。", L"abc");
         expectInputBox("设置密码-新密码创建", "请输入您的新密码。（输入空格将取消密码！）", spaces);
-        expectMessage("取消密码保护！", Icon::Information);
+        expectBox("取消密码保护！", Icon::Information);
         EXPECT_FALSE(ReadRawValue());
     }
 }
@@ -332,13 +313,13 @@ TEST_F(Password, SpacesAroundTwoLettersAreKeptInThePasswordForTheNextStart) {
     openDialogue();
     expectInputBox("设置密码-新密码创建", "请输入您的新密码。（输入空格将取消密码！）", L" ab ");
     expectInputBox("设置密码-新密码验证", "请输入您的新密码（二次验证）。", L"ab");
-    expectMessage("密码修改完毕！", Icon::Information);
+    expectBox("密码修改完毕！", Icon::Information);
     EXPECT_EQ(StoredPassword(), kDigestSpacedAb);
     closeProgram();
 
     start();
     expectStartupPrompt(L"ab");
-    expectMessage("密码错误，请重输！", Icon::Error);
+    expectBox("密码错误，请重输！", Icon::Error);
     expectStartupPrompt(L" ab ");
     EXPECT_TRUE(mainWindow());
 }

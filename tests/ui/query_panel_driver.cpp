@@ -2,10 +2,7 @@
 
 #include <commctrl.h>
 
-#include <sstream>
 #include <vector>
-
-#include "cards_tool.h"
 
 namespace uitest {
 namespace {
@@ -22,17 +19,6 @@ const std::wstring kEmptyResult = L"-\r\n\r\n-\r\n\r\n-";
 
 std::wstring ResultText(const std::wstring& first, const std::wstring& second, const std::wstring& third) {
     return first + L"\r\n\r\n" + second + L"\r\n\r\n" + third + L"\r\n\r\n";
-}
-
-bool AddCard(const RunDirectory& run_directory, const std::string& account, const std::string& grid_rows,
-             std::string* report) {
-    std::ostringstream out, err;
-    const int result = cardtool::RunCardsTool({"--db", Utf8FromWide(run_directory.file(L"orbelsoft1.mdb")), "add", "--type",
-                                            "game", "--create-type", "--account", account, "--serial", "1234-5678",
-                                            "--grid", grid_rows},
-                                           out, err);
-    if (report != nullptr) *report = out.str() + err.str();
-    return result == cardtool::kExitOk;
 }
 
 bool QueryPanelDriver::selectCard(int row) {

@@ -16,11 +16,6 @@
 
 namespace uitest {
 
-// A card put into a run directory's database before the program starts, as the card
-// tool puts it; false (with the tool's output in `report`) when it was refused.
-bool AddCard(const RunDirectory& run_directory, const std::string& account, const std::string& grid_rows,
-             std::string* report);
-
 class QueryPanelDriver {
 public:
     explicit QueryPanelDriver(HWND main_window) : main_(main_window) {}

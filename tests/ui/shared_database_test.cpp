@@ -11,8 +11,8 @@
 #include "cards_tool.h"
 #include "editor_driver.h"
 #include "jet/testing/damaged_files.h"
+#include "program_session.h"
 #include "store/card_store.h"
-#include "ui_driver.h"
 
 namespace uitest {
 namespace {
@@ -21,11 +21,6 @@ const std::wstring kDatabaseInUse = Wide("数据库加载失败！\r\n数据库�
 const std::wstring kCardListNotRead = Wide("密保卡列表读取失败！\r\n");
 const std::wstring kDefaultTitle = Wide("信息：");
 constexpr char kInUse[] = "tessaro-cards: the card database is in use by another program: ";
-
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return Wide(std::string(info->test_suite_name()) + "." + info->name());
-}
 
 struct ToolRun {
     int code;
@@ -36,9 +31,7 @@ struct ToolRun {
 class SharedDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(run.runCardsTool({L"add", L"--create-type", L"--type", L"QQ", L"--account", L"first", L"--serial",
-                                    L"1234", L"--grid", L"13-15;99-15"}),
-                  0);
+        ASSERT_TRUE(SeedCards(run, {{"QQ", "first", "1234", "13-15;99-15"}}));
     }
 
     // The command line's own code, run in this process: another program than tessaro.exe.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui_driver.h"
+#include "program_session.h"
 
 namespace uitest {
 namespace {
@@ -15,11 +15,6 @@ const std::wstring kDefaultTitle = Wide("信息：");
 const std::wstring kHotkeyConflictTitle = Wide("热键冲突，被其他程序占用！");
 const std::wstring kToggleHotkeyFailed = Wide("热键Ctrl+F12注册失败！");
 const std::wstring kTypeHotkeyFailed = Wide("热键ALT+P注册失败，无法使用热键输入坐标功能！");
-
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return Wide(std::string(info->test_suite_name()) + "." + info->name());
-}
 
 // Start-up has got as far as it can: the main window or a message box shows.
 bool WaitForStartup(const Program& program) {

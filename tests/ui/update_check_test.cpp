@@ -8,7 +8,7 @@
 #include "browser_recorder.h"
 #include "build_settings.h"
 #include "http_test_server.h"
-#include "ui_driver.h"
+#include "program_session.h"
 
 namespace uitest {
 namespace {
@@ -20,11 +20,6 @@ using testhttp::UpdateManifest;
 const std::wstring kQuestionTitle = Wide("更新提示");
 const std::wstring kFailure = Wide("连接服务器超时！");
 const std::wstring kFailureTitle = Wide("自动更新检测失败");
-
-std::wstring TestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return Wide(std::string(info->test_suite_name()) + "." + info->name());
-}
 
 std::wstring Question(const std::string& version, const std::string& notes) {
     return Wide("发现新版本[" + version + "]，是否立即更新？\r\n\r\n新版内容如下：\r\n" + notes);

@@ -104,15 +104,13 @@ void CheckRecord(const CsvRecord& csv, ImportPlan& plan) {
 }  // namespace
 
 base::Result<std::string> ExportCards(store::CardStore& store) {
-    const auto types = store.loadTypes();
-    if (!types.ok()) return types.status();
-    const auto cards = store.loadAllCards();
-    if (!cards.ok()) return cards.status();
+    BASE_ASSIGN_OR_RETURN(const auto types, store.loadTypes());
+    BASE_ASSIGN_OR_RETURN(const auto cards, store.loadAllCards());
     std::string out = CsvLine({std::begin(kCsvHeader), std::end(kCsvHeader)});
-    for (const std::string& type : types.value()) {
+    for (const std::string& type : types) {
         out += CsvLine({std::string(kKindType), Utf8(type), "", "", "", "", ""});
     }
-    for (const cards::SecurityCard& card : cards.value()) {
+    for (const cards::SecurityCard& card : cards) {
         out += CsvLine({std::string(kKindCard), Utf8(card.type), Utf8(card.account),
                         Utf8(card.serial), Utf8(card.orientation),
                         Utf8(card.letters), Utf8(card.content)});

@@ -32,7 +32,6 @@ DesignedBounds FitPicture(int width, int height, int box_width, int box_height);
 
 inline constexpr std::string_view kAddCaption = "添加密保卡";
 inline constexpr std::string_view kEditCaption = "编辑密保卡";
-inline constexpr std::string_view kLettersStartText = "A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z";
 inline constexpr std::string_view kExampleGrid =
     "13-15-23-45-55-82\r\n99-15-21-16-45-33\r\n72-33-55-66-88-99\r\n31-54-1-45-8-32";
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cards/security_card.h"
 #include "store/testing/mem_card_store.h"
 #include "ui/editor/testing/recording_form.h"
 
@@ -232,12 +233,12 @@ TEST_F(CardEditorTest, LetterButtonsHelpAndExample) {
         {"", ""},
         {"X", "X"},
         {"汉", "\xBA,\xBA"},  // a double-byte character splits like two letters
-        {std::string(kLettersStartText), ""},
+        {std::string(cards::kDefaultLetters), ""},
     };
     for (const auto& c : separations) {
         form.texts[EditorBox::Letters] = c.before;
         editor.separateAllLetters();
-        if (c.before == kLettersStartText) {
+        if (c.before == cards::kDefaultLetters) {
             // Every separator is tripled.
             std::string tripled;
             for (char letter = 'A'; letter <= 'Z'; ++letter) tripled += std::string(letter == 'A' ? "" : ",,,") + letter;

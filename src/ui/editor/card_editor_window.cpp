@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/check.h"
+#include "cards/security_card.h"
 #include "resource_ids.h"
 #include "ui/editor/card_editor.h"
 #include "ui/editor/card_editor_controls.h"
@@ -44,7 +45,7 @@ constexpr ControlSpec kControls[] = {
     Spec(标签3, ControlKind::Label, "", 8, 72, 88, 24, "密保序列号："),
     Spec(密保序列号, ControlKind::Edit, "", 80, 72, 232, 20, kSerialPrompt),
     Spec(标签6, ControlKind::Label, "", 8, 104, 80, 24, "坐标字母串："),
-    Spec(坐标字母串框, ControlKind::Edit, "", 80, 104, 180, 20, kLettersStartText),
+    Spec(坐标字母串框, ControlKind::Edit, "", 80, 104, 180, 20, cards::kDefaultLetters),
     Spec(按钮1, ControlKind::Button, "", 260, 103, 35, 20, "分割"),
     Spec(坐标字母串钮, ControlKind::Button, "", 294, 103, 20, 20, "？"),
     Spec(按钮3, ControlKind::Button, "", 256, 122, 60, 24, "全部分割"),

@@ -22,8 +22,7 @@ void StartupSteps::removeFile(const std::string& path) { win32::RemoveFile(path)
 
 void StartupSteps::writeResource(app::EmbeddedResource resource, const std::string& path) {
     // A rollback journal left beside a vanished database must not be applied to the new one.
-    if (resource == app::EmbeddedResource::DatabaseTemplate)
-        store::DiscardJournal(*store::SystemMaintenanceFiles(), path);
+    if (resource == app::EmbeddedResource::DatabaseTemplate) store::DiscardJournal(path);
     app::WriteEmbeddedResource(resource, path);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/security_card.h"
 #include "ui/editor/card_editor.h"
 #include "ui/editor/card_editor_form.h"
 
@@ -19,7 +20,7 @@ public:
     int selected = -1;
     std::map<EditorBox, std::string> texts{{EditorBox::Account, std::string(kAccountPrompt)},
                                            {EditorBox::Serial, std::string(kSerialPrompt)},
-                                           {EditorBox::Letters, std::string(kLettersStartText)},
+                                           {EditorBox::Letters, std::string(cards::kDefaultLetters)},
                                            {EditorBox::Content, ""}};
     std::string focused;  // "type", "account", "serial", "letters", "content"
     bool caret_at_end = false;
