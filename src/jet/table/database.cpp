@@ -52,6 +52,19 @@ base::Result<std::unique_ptr<Database>> Database::Open(std::unique_ptr<File> fil
     if (!header.ok()) return header.status();
     if (!PasswordMatches(header.value(), password)) return base::Status::PermissionDenied("wrong database password");
     std::unique_ptr<Database> db(new Database(std::move(pager.value()), std::move(header.value())));
+    Database* raw = db.get();
+    db->used_pages_ = std::make_unique<UsedPages>(
+        *db->pager_, std::vector<std::uint32_t>{db->header_.free_map, db->header_.released_map},
+        [raw]() -> base::Result<std::vector<std::uint32_t>> {
+            auto tables = raw->catalog();
+            if (!tables.ok()) return tables.status();
+            std::vector<std::uint32_t> pages;
+            for (const auto& e : tables.value()) {
+                if ((e.type & 0x7F) == cat::kTypeTable) pages.push_back(e.tdef_page());
+            }
+            return pages;
+        });
+    db->pager_->setPageOwners(db->used_pages_.get());
     // The catalog must read, or the file does not count as a database.
     auto catalog = db->catalog();
     if (!catalog.ok()) return catalog.status();
