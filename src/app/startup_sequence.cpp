@@ -20,6 +20,13 @@ std::string DatabaseOpenFailedText(const base::Status& reason) {
     return text + reason.message();
 }
 
+std::string JournalKeptAsideText(std::string_view kept_path) {
+    const std::size_t folder_end = kept_path.find_last_of("\\/");
+    const std::string_view name = folder_end == std::string_view::npos ? kept_path : kept_path.substr(folder_end + 1);
+    return std::string(StartupTexts::kJournalKeptAside) + std::string(name) +
+           std::string(StartupTexts::kJournalKeptAsideEnd);
+}
+
 bool StartupSequence::end(int exit_code) {
     host_.exit(exit_code);
     return false;
@@ -47,6 +54,8 @@ bool StartupSequence::run() {
         host_.showError(DatabaseOpenFailedText(opened), {});
         return end(0);
     }
+    for (const std::string& kept : host_.keptJournals())
+        host_.showInformation(JournalKeptAsideText(kept), StartupTexts::kInformationTitle);
 
     host_.reloadCardList();
     host_.disableQueryPanel(StartupTexts::kQueryPanelIdle);

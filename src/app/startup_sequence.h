@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app_paths.h"
 #include "app/app_settings.h"
@@ -46,6 +47,9 @@ public:
 
     // Fails with the store's reason.
     virtual base::Status openCardStore(const std::string& path, std::string_view password) = 0;
+    // Rollback journals the open found but kept aside unapplied, because the file had
+    // been changed by another program since; paths as the store gives them.
+    virtual std::vector<std::string> keptJournals() = 0;
     virtual void reloadCardList() = 0;
     virtual void disableQueryPanel(std::string_view caption) = 0;
     virtual void addTrayIcon(std::string_view tip) = 0;
@@ -56,6 +60,7 @@ public:
     virtual void setFullInputMode(bool on) = 0;
 
     virtual void showError(std::string_view text, std::string_view title) = 0;
+    virtual void showInformation(std::string_view text, std::string_view title) = 0;
     virtual void exit(int exit_code) = 0;
 };
 
@@ -68,6 +73,10 @@ struct StartupTexts {
     static constexpr std::string_view kDatabaseWrongPassword = "数据库密码错误。";
     static constexpr std::string_view kDatabaseDamaged = "数据库文件已损坏，或不是密保卡数据库。";
     static constexpr std::string_view kDatabaseOtherFailure = "原因：";
+    // Around the kept journal's file name.
+    static constexpr std::string_view kJournalKeptAside = "数据库在上次写入中断后被其他程序修改过，未应用的回滚日志已另存为 ";
+    static constexpr std::string_view kJournalKeptAsideEnd = "。";
+    static constexpr std::string_view kInformationTitle = "信息：";
     static constexpr std::string_view kSkinFailed = "无法加载皮肤库 SkinH_EL.dll，程序无法继续运行。请重新安装本软件。";
     static constexpr std::string_view kQueryPanelIdle = "密保查询-请先选择密保卡";
     static constexpr std::string_view kTrayTip = "Tessaro托盘信息";
@@ -85,6 +94,10 @@ struct StartupConstants {
 
 // The whole text of the box shown when the card database does not open.
 std::string DatabaseOpenFailedText(const base::Status& reason);
+
+// The box shown when opening kept a rollback journal aside; it names the file only,
+// which lies beside the database.
+std::string JournalKeptAsideText(std::string_view kept_path);
 
 class StartupSequence {
 public:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <set>
 #include <string>
@@ -32,6 +34,7 @@ struct MemorySettings : AppSettings {
 struct RecordingHost : StartupHost {
     Log log;
     std::map<std::string, std::uint64_t> files;
+    std::vector<std::string> kept_journals;
     bool other_instance = false, skin_loads = true, login_ok = true, update_returns = true, store_opens = true;
     std::set<std::uint32_t> taken_keys;
     MemorySettings memory_settings;
@@ -76,6 +79,7 @@ struct RecordingHost : StartupHost {
         log.push_back("open " + path + " " + std::string(password));
         return store_opens ? base::Status::Ok() : base::Status::Corrupt("not a Jet database");
     }
+    std::vector<std::string> keptJournals() override { return kept_journals; }
     void reloadCardList() override { log.push_back("list"); }
     void disableQueryPanel(std::string_view caption) override { log.push_back("query " + std::string(caption)); }
     void addTrayIcon(std::string_view tip) override { log.push_back("tray " + std::string(tip)); }
@@ -88,6 +92,9 @@ struct RecordingHost : StartupHost {
     void setFullInputMode(bool on) override { log.push_back(on ? "full on" : "full off"); }
     void showError(std::string_view text, std::string_view title) override {
         log.push_back("error " + std::string(text) + (title.empty() ? "" : " | " + std::string(title)));
+    }
+    void showInformation(std::string_view text, std::string_view title) override {
+        log.push_back("information " + std::string(text) + " | " + std::string(title));
     }
     void exit(int code) override {
         log.push_back("exit " + std::to_string(code));
@@ -127,6 +134,19 @@ TEST_F(StartupSequenceTest, AFreshFolderRunsEveryStepInOrder) {
         "full on",
     }));
     EXPECT_EQ(host.memory_settings.writes, 0);  // nothing is written at start
+}
+
+// Opening kept a rollback journal aside (the file had been changed by another program
+// since a write was cut off): the program says so once the database is open, and runs on.
+TEST_F(StartupSequenceTest, AJournalKeptAsideIsShownAfterTheOpen) {
+    host.kept_journals = {"C:\\run\\orbelsoft1.mdb-journal-unapplied"};
+    EXPECT_TRUE(Run());
+    const auto open = std::find(host.log.begin(), host.log.end(), "open " + database + " pw");
+    ASSERT_NE(open, host.log.end());
+    ASSERT_NE(open + 1, host.log.end());
+    EXPECT_EQ(*(open + 1), "information 数据库在上次写入中断后被其他程序修改过，未应用的回滚日志已另存为 "
+                           "orbelsoft1.mdb-journal-unapplied。 | 信息：");
+    EXPECT_EQ(*(open + 2), "list");
 }
 
 TEST_F(StartupSequenceTest, OnlyASkinFileOfTheExactSizeIsKept) {

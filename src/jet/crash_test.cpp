@@ -18,6 +18,7 @@
 #include "cards/card_schema.h"
 #include "cards/testing/card_workload.h"
 #include "jet/tools/check.h"
+#include "jet/storage/journal.h"
 #include "jet/table/open_database.h"
 #include "jet/tools/template_builder.h"
 #include "jet/testing/fixtures.h"
@@ -210,6 +211,38 @@ TEST_F(CrashTest, ASecondWriterProcessIsTurnedAwayAndDamagesNothing) {
     std::ifstream after_in(path_, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after_in)), {}), before);
     EXPECT_TRUE(OpenDatabase(DiskFileSystem(), path_, kPassword).ok());
+}
+
+// The tools' side of a journal the file no longer fits (another program changed the
+// file after a write was cut off): jetdb leaves the file as it is, exits as usual and
+// says on standard error where the journal went.
+TEST_F(CrashTest, JetdbSaysWhereAJournalTheFileNoLongerFitsWasKept) {
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string before = read(path_);
+    JournalContents journal;
+    journal.old_length = journal.new_length = before.size();
+    journal.identity = PageIdentity(ByteView(reinterpret_cast<const std::uint8_t*>(before.data()), layout::kPageSize));
+    JournalPage& page = journal.pages.emplace_back();
+    page.number = 1;
+    page.before.fill(1);  // page 1 holds neither now
+    page.after.fill(2);
+    {
+        const Bytes bytes = EncodeJournal(journal);
+        std::ofstream out(JournalPath(path_), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto check = RunShell(std::string(JETDB_PATH) + " --password secret '" + path_ + "' check");
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    const std::string kept = KeptJournalPath(JournalPath(path_), 1);
+    EXPECT_NE(check.output.find("jetdb: " + path_ + " was changed by another program"), std::string::npos)
+        << check.output;
+    EXPECT_NE(check.output.find("is kept as " + kept), std::string::npos) << check.output;
+    EXPECT_EQ(read(path_), before);
+    EXPECT_FALSE(std::filesystem::exists(JournalPath(path_)));
+    EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ base::Status CardStore::open(std::string_view path, std::string_view password, A
 }
 void CardStore::close() { connection_.close(); }
 bool CardStore::isOpen() const { return connection_.isOpen(); }
+std::vector<jet::OpenNote> CardStore::openNotes() const { return connection_.openNotes(); }
 
 template <typename Row>
 base::Result<std::vector<Row>> CardStore::queryRows(std::string_view statement,

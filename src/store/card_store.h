@@ -42,6 +42,8 @@ public:
                                     AccessMode mode = AccessMode::ReadWrite);
     void close();
     bool isOpen() const;
+    // What opening did that the user should hear of: a rollback journal kept aside.
+    std::vector<jet::OpenNote> openNotes() const;
 
     [[nodiscard]] base::Result<std::vector<SecurityCard>> loadAllCards();
     // Every card as the list shows it, in store order; the long columns are not read.

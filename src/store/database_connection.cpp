@@ -68,6 +68,10 @@ void DatabaseConnection::close() {
 
 bool DatabaseConnection::isOpen() const { return database_ != nullptr; }
 
+std::vector<jet::OpenNote> DatabaseConnection::openNotes() const {
+    return database_ ? database_->openNotes() : std::vector<jet::OpenNote>();
+}
+
 jet::DatabaseAccess* DatabaseConnection::target() {
     if (transaction_) return transaction_.get();
     return database_.get();

@@ -50,6 +50,8 @@ public:
                                     AccessMode mode = AccessMode::ReadWrite);
     void close();
     bool isOpen() const;
+    // What the last open did that the user should hear of (engine's OpenNote).
+    std::vector<jet::OpenNote> openNotes() const;
 
     // Fails when the connection is closed or the statement fails.
     [[nodiscard]] base::Result<ResultSet> query(std::string_view statement, const std::vector<BoundValue>& values);

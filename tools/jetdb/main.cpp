@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     auto db = jet::OpenDatabase(jet::DiskFileSystem(), path, wide_password.value(),
                                 {.access = reads_only ? jet::Access::ReadOnly : jet::Access::ReadWrite});
     if (!db.ok()) return Fail(db.status());
+    for (const auto& note : db.value()->openNotes()) std::fprintf(stderr, "jetdb: %s\n", note.text.c_str());
 
     if (command == "tables") {
         auto tables = db.value()->userTables();

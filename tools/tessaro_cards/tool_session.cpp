@@ -90,6 +90,7 @@ bool ToolSession::openDatabase(store::AccessMode mode) {
         problem("cannot open the card database " + db_path_ + ": " + opened.message());
         return false;
     }
+    for (const auto& note : store_.openNotes()) err_ << "tessaro-cards: " << note.text << "\n";
     return true;
 }
 

@@ -1,25 +1,48 @@
 #include "jet/storage/journal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace jet {
 namespace {
 
-// Header: magic, old file length (u64), page count (u32), page size (u32), checksum
-// (u64) of the header's first 24 bytes and every entry; then per page its number (u32)
-// and its bytes.
+constexpr std::size_t kPageSize = layout::kPageSize;
+
+// Header: magic, old file length (u64), new file length (u64), identity (u64), counts
+// of changed and appended pages (u32 each), page size (u32), zero (u32), checksum
+// (u64) of the header's first 48 bytes and every entry. Then per changed page its
+// number (u32), its bytes before and after; per appended page its number and bytes.
+constexpr std::uint8_t kMagic[8] = {'J', 'E', 'T', 'R', 'B', 'J', 'N', '2'};
+constexpr std::size_t kOldLengthOffset = 8;
+constexpr std::size_t kNewLengthOffset = 16;
+constexpr std::size_t kIdentityOffset = 24;
+constexpr std::size_t kChangedCountOffset = 32;
+constexpr std::size_t kAppendedCountOffset = 36;
+constexpr std::size_t kPageSizeOffset = 40;
+constexpr std::size_t kChecksumOffset = 48;
+constexpr std::size_t kHeaderSize = 56;
+constexpr std::size_t kChangedEntrySize = 4 + 2 * kPageSize;
+constexpr std::size_t kAppendedEntrySize = 4 + kPageSize;
+
+// The first format: magic, old length (u64), page count (u32), page size (u32),
+// checksum (u64) of the first 24 bytes and the entries; per page its number and old
+// bytes.
+namespace first {
 constexpr std::uint8_t kMagic[8] = {'J', 'E', 'T', 'R', 'B', 'J', 'N', '1'};
-constexpr std::size_t kLengthOffset = 8;
 constexpr std::size_t kCountOffset = 16;
 constexpr std::size_t kPageSizeOffset = 20;
 constexpr std::size_t kChecksumOffset = 24;
 constexpr std::size_t kHeaderSize = 32;
-constexpr std::size_t kEntrySize = 4 + layout::kPageSize;
+constexpr std::size_t kEntrySize = 4 + kPageSize;
+}  // namespace first
+
+constexpr std::uint64_t kLargestFile = std::uint64_t{layout::kMaxPages} * kPageSize;
 
 // FNV-1a, 64 bits: a torn write that still matches is out of reach in practice.
-std::uint64_t Checksum(ByteView header, ByteView entries) {
+std::uint64_t Checksum(std::initializer_list<ByteView> parts) {
     std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (ByteView part : {header.sub(0, kChecksumOffset), entries}) {
+    for (ByteView part : parts) {
         for (std::size_t i = 0; i < part.size(); ++i) {
             hash ^= part.data()[i];
             hash *= 0x100000001b3ull;
@@ -28,70 +51,240 @@ std::uint64_t Checksum(ByteView header, ByteView entries) {
     return hash;
 }
 
-base::Result<std::optional<JournalContents>> ReadJournal(FileSystem& files, const std::string& path) {
-    if (!files.exists(path)) return std::optional<JournalContents>();
+bool HasMagic(ByteView bytes, const std::uint8_t (&magic)[8]) {
+    return bytes.fits(0, sizeof magic) && std::memcmp(bytes.data(), magic, sizeof magic) == 0;
+}
+
+// How many bytes the journal that starts with `header` takes; nothing when the header
+// cannot start one.
+std::optional<std::uint64_t> JournalSize(ByteView header) {
+    if (HasMagic(header, kMagic) && header.fits(0, kHeaderSize)) {
+        const std::uint64_t changed = header.u32(kChangedCountOffset);
+        const std::uint64_t appended = header.u32(kAppendedCountOffset);
+        if (changed > layout::kMaxPages || appended > layout::kMaxPages) return std::nullopt;
+        return kHeaderSize + changed * kChangedEntrySize + appended * kAppendedEntrySize;
+    }
+    if (HasMagic(header, first::kMagic) && header.fits(0, first::kHeaderSize)) {
+        const std::uint64_t count = header.u32(first::kCountOffset);
+        if (count > layout::kMaxPages) return std::nullopt;
+        return first::kHeaderSize + count * first::kEntrySize;
+    }
+    return std::nullopt;
+}
+
+std::optional<JournalContents> DecodeFirstFormat(ByteView bytes) {
+    if (bytes.u32(first::kPageSizeOffset) != kPageSize) return std::nullopt;
+    const std::uint64_t count = bytes.u32(first::kCountOffset);
+    if (count > layout::kMaxPages || !bytes.fits(first::kHeaderSize, count * first::kEntrySize)) return std::nullopt;
+    const ByteView entries = bytes.sub(first::kHeaderSize, count * first::kEntrySize);
+    if (Checksum({bytes.sub(0, first::kChecksumOffset), entries}) != bytes.u64(first::kChecksumOffset)) {
+        return std::nullopt;
+    }
+    JournalContents contents;
+    contents.first_format = true;
+    contents.old_length = bytes.u64(kOldLengthOffset);
+    if (contents.old_length > kLargestFile) return std::nullopt;
+    contents.pages.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ByteView entry = entries.sub(i * first::kEntrySize, first::kEntrySize);
+        contents.pages[i].number = entry.u32(0);
+        if ((std::uint64_t{contents.pages[i].number} + 1) * kPageSize > contents.old_length) return std::nullopt;
+        std::memcpy(contents.pages[i].before.data(), entry.data() + 4, kPageSize);
+    }
+    return contents;
+}
+
+base::Result<std::optional<Bytes>> ReadJournalBytes(FileSystem& files, const std::string& path) {
+    if (!files.exists(path)) return std::optional<Bytes>();
     auto file = files.open(path, OpenMode::ReadOnly);
     if (!file.ok()) return file.status();
     auto size = file.value()->size();
     if (!size.ok()) return size.status();
-    if (size.value() < kHeaderSize) return std::optional<JournalContents>();
-    Bytes header(kHeaderSize);
+    if (size.value() < first::kHeaderSize) return std::optional<Bytes>();
+    Bytes header(std::min<std::uint64_t>(size.value(), kHeaderSize));
     BASE_RETURN_IF_ERROR(file.value()->read(0, header));
-    const std::uint64_t count = ByteView(header).u32(kCountOffset);
-    // The count is checked against the file's size before anything that large is read.
-    if (count > layout::kMaxPages || kHeaderSize + count * kEntrySize > size.value()) {
-        return std::optional<JournalContents>();
-    }
-    Bytes bytes(kHeaderSize + count * kEntrySize);
+    // The size is checked against the file's before anything that large is read.
+    const auto needed = JournalSize(header);
+    if (!needed || *needed > size.value()) return std::optional<Bytes>();
+    Bytes bytes(*needed);
     BASE_RETURN_IF_ERROR(file.value()->read(0, bytes));
-    return DecodeJournal(bytes);
+    return std::optional<Bytes>(std::move(bytes));
+}
+
+struct FoundJournal {
+    Bytes bytes;
+    JournalContents contents;
+};
+
+base::Result<std::optional<FoundJournal>> ReadJournal(FileSystem& files, const std::string& path) {
+    auto bytes = ReadJournalBytes(files, path);
+    if (!bytes.ok()) return bytes.status();
+    if (!bytes.value()) return std::optional<FoundJournal>();
+    auto contents = DecodeJournal(*bytes.value());
+    if (!contents) return std::optional<FoundJournal>();
+    return std::optional<FoundJournal>(FoundJournal{std::move(*bytes.value()), std::move(*contents)});
+}
+
+// Each byte is the statement's before or after byte: a page write cut short, or
+// written only in part by the disk, leaves nothing else.
+bool EachByteFromEither(ByteView now, const PageBytes& before, const PageBytes& after) {
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const std::uint8_t b = now.data()[i];
+        if (b != before[i] && b != after[i]) return false;
+    }
+    return true;
+}
+
+base::Result<std::optional<std::string>> ForeignChangeOfFirstFormat(const JournalContents& contents,
+                                                                    std::uint64_t length) {
+    // All this format allows: a statement only ever grows the file.
+    if (length < contents.old_length) {
+        return std::optional<std::string>("the file is shorter than before the cut-off write");
+    }
+    return std::optional<std::string>();
+}
+
+// Copies the journal to the first free kept name, flushed and named for good, before
+// the original goes.
+base::Result<std::string> KeepAside(FileSystem& files, const std::string& journal_path, const Bytes& bytes) {
+    std::string kept;
+    for (int attempt = 1;; ++attempt) {
+        kept = KeptJournalPath(journal_path, attempt);
+        if (!files.exists(kept)) break;
+        if (attempt == 1000) return base::Status::IoError("no free name to keep " + journal_path + " under");
+    }
+    {
+        auto file = files.open(kept, OpenMode::CreateOrTruncate);
+        if (!file.ok()) return file.status();
+        BASE_RETURN_IF_ERROR(file.value()->write(0, bytes));
+        BASE_RETURN_IF_ERROR(file.value()->flush());
+    }
+    BASE_RETURN_IF_ERROR(files.syncFolderOf(kept));
+    BASE_RETURN_IF_ERROR(DiscardJournal(files, journal_path));
+    return kept;
 }
 
 }  // namespace
 
 std::string JournalPath(const std::string& database_path) { return database_path + "-journal"; }
 
+std::string KeptJournalPath(const std::string& journal_path, int attempt) {
+    return journal_path + "-unapplied" + (attempt > 1 ? "-" + std::to_string(attempt) : std::string());
+}
+
+std::uint64_t PageIdentity(ByteView page0) { return Checksum({page0}); }
+
 Bytes EncodeJournal(const JournalContents& contents) {
-    Bytes out(kHeaderSize + contents.pages.size() * kEntrySize);
+    BASE_CHECK(!contents.first_format);
+    Bytes out(kHeaderSize + contents.pages.size() * kChangedEntrySize + contents.appended.size() * kAppendedEntrySize);
     std::memcpy(out.data(), kMagic, sizeof kMagic);
-    PutU64(out, kLengthOffset, contents.old_length);
-    PutU32(out, kCountOffset, static_cast<std::uint32_t>(contents.pages.size()));
-    PutU32(out, kPageSizeOffset, layout::kPageSize);
+    PutU64(out, kOldLengthOffset, contents.old_length);
+    PutU64(out, kNewLengthOffset, contents.new_length);
+    PutU64(out, kIdentityOffset, contents.identity);
+    PutU32(out, kChangedCountOffset, static_cast<std::uint32_t>(contents.pages.size()));
+    PutU32(out, kAppendedCountOffset, static_cast<std::uint32_t>(contents.appended.size()));
+    PutU32(out, kPageSizeOffset, kPageSize);
     std::size_t at = kHeaderSize;
     for (const auto& page : contents.pages) {
         PutU32(out, at, page.number);
-        std::memcpy(out.data() + at + 4, page.bytes.data(), layout::kPageSize);
-        at += kEntrySize;
+        std::memcpy(out.data() + at + 4, page.before.data(), kPageSize);
+        std::memcpy(out.data() + at + 4 + kPageSize, page.after.data(), kPageSize);
+        at += kChangedEntrySize;
+    }
+    for (const auto& page : contents.appended) {
+        PutU32(out, at, page.number);
+        std::memcpy(out.data() + at + 4, page.after.data(), kPageSize);
+        at += kAppendedEntrySize;
     }
     const ByteView all(out);
-    PutU64(out, kChecksumOffset, Checksum(all, all.sub(kHeaderSize, out.size() - kHeaderSize)));
+    PutU64(out, kChecksumOffset, Checksum({all.sub(0, kChecksumOffset), all.sub(kHeaderSize, out.size() - kHeaderSize)}));
     return out;
 }
 
 std::optional<JournalContents> DecodeJournal(ByteView bytes) {
-    if (!bytes.fits(0, kHeaderSize) || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
-    if (bytes.u32(kPageSizeOffset) != layout::kPageSize) return std::nullopt;
-    const std::uint64_t count = bytes.u32(kCountOffset);
-    if (count > layout::kMaxPages || !bytes.fits(kHeaderSize, count * kEntrySize)) return std::nullopt;
-    const ByteView entries = bytes.sub(kHeaderSize, count * kEntrySize);
-    if (Checksum(bytes, entries) != bytes.u64(kChecksumOffset)) return std::nullopt;
+    if (HasMagic(bytes, first::kMagic) && bytes.fits(0, first::kHeaderSize)) return DecodeFirstFormat(bytes);
+    if (!HasMagic(bytes, kMagic) || !bytes.fits(0, kHeaderSize)) return std::nullopt;
+    if (bytes.u32(kPageSizeOffset) != kPageSize) return std::nullopt;
+    const auto size = JournalSize(bytes);
+    if (!size || !bytes.fits(0, *size)) return std::nullopt;
+    const ByteView entries = bytes.sub(kHeaderSize, *size - kHeaderSize);
+    if (Checksum({bytes.sub(0, kChecksumOffset), entries}) != bytes.u64(kChecksumOffset)) return std::nullopt;
+
     JournalContents contents;
-    contents.old_length = bytes.u64(kLengthOffset);
-    if (contents.old_length > std::uint64_t{layout::kMaxPages} * layout::kPageSize) return std::nullopt;
-    contents.pages.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const ByteView entry = entries.sub(i * kEntrySize, kEntrySize);
-        contents.pages[i].number = entry.u32(0);
-        // Only pages that existed before the statement are journaled.
-        if ((std::uint64_t{contents.pages[i].number} + 1) * layout::kPageSize > contents.old_length) return std::nullopt;
-        std::memcpy(contents.pages[i].bytes.data(), entry.data() + 4, layout::kPageSize);
+    contents.old_length = bytes.u64(kOldLengthOffset);
+    contents.new_length = bytes.u64(kNewLengthOffset);
+    contents.identity = bytes.u64(kIdentityOffset);
+    if (contents.new_length > kLargestFile || contents.old_length > contents.new_length) return std::nullopt;
+    contents.pages.resize(bytes.u32(kChangedCountOffset));
+    contents.appended.resize(bytes.u32(kAppendedCountOffset));
+    std::size_t at = 0;
+    for (auto& page : contents.pages) {
+        page.number = entries.u32(at);
+        // Only pages that existed before the statement have a before.
+        if ((std::uint64_t{page.number} + 1) * kPageSize > contents.old_length) return std::nullopt;
+        std::memcpy(page.before.data(), entries.data() + at + 4, kPageSize);
+        std::memcpy(page.after.data(), entries.data() + at + 4 + kPageSize, kPageSize);
+        at += kChangedEntrySize;
+    }
+    for (auto& page : contents.appended) {
+        page.number = entries.u32(at);
+        if (page.number < contents.old_length / kPageSize ||
+            (std::uint64_t{page.number} + 1) * kPageSize > contents.new_length) {
+            return std::nullopt;
+        }
+        std::memcpy(page.after.data(), entries.data() + at + 4, kPageSize);
+        at += kAppendedEntrySize;
     }
     return contents;
 }
 
+base::Result<std::optional<std::string>> ForeignChange(const JournalContents& contents, File& database) {
+    using Reason = std::optional<std::string>;
+    auto length = database.size();
+    if (!length.ok()) return length.status();
+    if (contents.first_format) return ForeignChangeOfFirstFormat(contents, length.value());
+    if (length.value() < contents.old_length) return Reason("the file is shorter than before the cut-off write");
+    if (length.value() > contents.new_length) return Reason("the file grew past what the cut-off write gave it");
+
+    PageBytes now;
+    const bool header_journaled =
+        std::any_of(contents.pages.begin(), contents.pages.end(), [](const JournalPage& p) { return p.number == 0; });
+    if (!header_journaled && length.value() >= kPageSize) {
+        BASE_RETURN_IF_ERROR(database.read(0, now));
+        if (PageIdentity(ByteView(now.data(), now.size())) != contents.identity) return Reason("its header page is not the one the journal was made for");
+    }
+    for (const auto& page : contents.pages) {
+        BASE_RETURN_IF_ERROR(database.read(std::uint64_t{page.number} * kPageSize, now));
+        if (!EachByteFromEither(ByteView(now.data(), now.size()), page.before, page.after)) {
+            return Reason("page " + std::to_string(page.number) + " holds bytes the cut-off write did not");
+        }
+    }
+    // What lies past the old length is the statement's new pages, written in part or
+    // whole, or the zeros of a hole a lost write left.
+    std::map<std::uint32_t, const AppendedPage*> appended;
+    for (const auto& page : contents.appended) appended.emplace(page.number, &page);
+    static const PageBytes kZeros{};
+    for (std::uint64_t offset = contents.old_length; offset < length.value();) {
+        const auto number = static_cast<std::uint32_t>(offset / kPageSize);
+        const std::uint64_t page_end = std::min<std::uint64_t>((std::uint64_t{number} + 1) * kPageSize, length.value());
+        const auto it = appended.find(number);
+        if (it == appended.end()) return Reason("page " + std::to_string(number) + " was added by someone else");
+        const std::size_t from = offset % kPageSize;
+        std::span<std::uint8_t> part(now.data() + from, page_end - offset);
+        BASE_RETURN_IF_ERROR(database.read(offset, part));
+        for (std::size_t i = from; i < from + part.size(); ++i) {
+            if (now[i] != it->second->after[i] && now[i] != kZeros[i]) {
+                return Reason("page " + std::to_string(number) + " holds bytes the cut-off write did not");
+            }
+        }
+        offset = page_end;
+    }
+    return Reason();
+}
+
 base::Status RestoreDatabase(const JournalContents& contents, File& database) {
     for (const auto& page : contents.pages) {
-        BASE_RETURN_IF_ERROR(database.write(std::uint64_t{page.number} * layout::kPageSize, page.bytes));
+        BASE_RETURN_IF_ERROR(database.write(std::uint64_t{page.number} * kPageSize, page.before));
     }
     BASE_RETURN_IF_ERROR(database.truncate(contents.old_length));
     return database.flush();
@@ -150,19 +343,26 @@ base::Status DiscardJournal(FileSystem& files, const std::string& journal_path) 
     return files.remove(journal_path);
 }
 
-base::Status RecoverDatabase(FileSystem& files, const std::string& journal_path, File& database) {
+base::Result<Recovery> RecoverDatabase(FileSystem& files, const std::string& journal_path, File& database) {
     auto journal = ReadJournal(files, journal_path);
     if (!journal.ok()) return journal.status();
+    Recovery recovery;
     if (journal.value()) {
-        auto length = database.size();
-        if (!length.ok()) return length.status();
-        // A statement only ever grows the file, so a shorter file is not the one this
-        // journal was written for (say, a new file put where a damaged one was).
-        if (length.value() >= journal.value()->old_length) {
-            BASE_RETURN_IF_ERROR(RestoreDatabase(*journal.value(), database));
+        auto foreign = ForeignChange(journal.value()->contents, database);
+        if (!foreign.ok()) return foreign.status();
+        if (foreign.value()) {
+            auto kept = KeepAside(files, journal_path, journal.value()->bytes);
+            if (!kept.ok()) return kept.status();
+            recovery.outcome = Recovery::Outcome::KeptAside;
+            recovery.kept_path = std::move(kept).value();
+            recovery.reason = std::move(*foreign.value());
+            return recovery;
         }
+        BASE_RETURN_IF_ERROR(RestoreDatabase(journal.value()->contents, database));
+        recovery.outcome = Recovery::Outcome::RolledBack;
     }
-    return DiscardJournal(files, journal_path);
+    BASE_RETURN_IF_ERROR(DiscardJournal(files, journal_path));
+    return recovery;
 }
 
 base::Result<bool> HasValidJournal(FileSystem& files, const std::string& journal_path) {

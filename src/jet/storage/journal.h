@@ -1,9 +1,10 @@
 // The rollback journal beside a database (`<database>-journal`): before a statement
-// overwrites committed pages, their old bytes and the old file length go here and are
-// flushed; once the database is written and flushed, the journal is made invalid, and
-// that is the statement's commit point. A valid journal found later means a statement
-// was cut off; rolling it back restores the file as it was before that statement.
-// Format and ordering: docs/durability.md.
+// overwrites committed pages, their old and new bytes, the file's length before and
+// after and the identity of its header page go here and are flushed; once the database
+// is written and flushed, the journal is made invalid, and that is the statement's
+// commit point. A valid journal found later means a statement was cut off; rolling it
+// back restores the file as it was before that statement, provided the file is still
+// in a state that statement could have left. Format and ordering: docs/durability.md.
 #pragma once
 
 #include <array>
@@ -24,21 +25,44 @@ namespace jet {
 
 std::string JournalPath(const std::string& database_path);
 
-// A committed page as it is on disk (encrypted when the file is).
+using PageBytes = std::array<std::uint8_t, layout::kPageSize>;
+
+// A page that existed before the statement, as it is on disk (encrypted when the file
+// is) before and after it.
 struct JournalPage {
     std::uint32_t number = 0;
-    std::array<std::uint8_t, layout::kPageSize> bytes{};
+    PageBytes before{};
+    PageBytes after{};
+};
+
+// A page the statement added at the end of the file, as it writes it.
+struct AppendedPage {
+    std::uint32_t number = 0;
+    PageBytes after{};
 };
 
 struct JournalContents {
     std::uint64_t old_length = 0;
+    std::uint64_t new_length = 0;
+    // Checksum of page 0 before the statement: which database the journal belongs to.
+    std::uint64_t identity = 0;
     std::vector<JournalPage> pages;
+    std::vector<AppendedPage> appended;
+    // Written by the engine's first journal format: old pages and old length only, so
+    // a change by someone else cannot be told from the statement's own writes.
+    bool first_format = false;
 };
+
+std::uint64_t PageIdentity(ByteView page0);
 
 Bytes EncodeJournal(const JournalContents& contents);
 // Nothing unless the bytes are a whole journal whose checksum matches: a torn or
-// zeroed journal is no journal.
+// zeroed journal is no journal. Reads both formats.
 std::optional<JournalContents> DecodeJournal(ByteView bytes);
+
+// Why `database` is in no state the cut-off statement could have left (so someone
+// else changed or replaced it since), or nothing when rolling back is right.
+[[nodiscard]] base::Result<std::optional<std::string>> ForeignChange(const JournalContents& contents, File& database);
 
 // Puts the old pages back, cuts the file to its old length and flushes.
 [[nodiscard]] base::Status RestoreDatabase(const JournalContents& contents, File& database);
@@ -68,10 +92,26 @@ private:
     std::optional<JournalContents> pending_;
 };
 
+// What opening did with a journal it found.
+struct Recovery {
+    enum class Outcome { NothingToDo, RolledBack, KeptAside };
+    Outcome outcome = Outcome::NothingToDo;
+    // KeptAside: where the journal now is, and why it was not applied.
+    std::string kept_path;
+    std::string reason;
+};
+
 // What opening finds: no journal (or an invalid one, which it removes), or a valid
-// one that it rolls back into `database` and then removes. The caller holds the
+// one. That is rolled back into `database` and removed when the file is in a state
+// the cut-off statement could have left; otherwise the file stays as it is and the
+// journal is moved aside (KeptJournalPath), never applied. The caller holds the
 // database exclusively.
-[[nodiscard]] base::Status RecoverDatabase(FileSystem& files, const std::string& journal_path, File& database);
+[[nodiscard]] base::Result<Recovery> RecoverDatabase(FileSystem& files, const std::string& journal_path,
+                                                     File& database);
+
+// Where a journal that was not applied is kept: "<journal>-unapplied", then
+// "-unapplied-2", ... for the first name not taken.
+std::string KeptJournalPath(const std::string& journal_path, int attempt);
 
 // Zeroes and removes any journal at `journal_path` without applying it: for a new
 // file written where another one was.

@@ -1,5 +1,6 @@
 #include "jet/storage/pager.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -107,21 +108,40 @@ base::Status Pager::begin() {
     return base::Status::Ok();
 }
 
+base::Status Pager::readCommitted(std::uint32_t number, PageBytes& out) {
+    if (auto it = clean_.find(number); it != clean_.end()) {
+        out = *it->second;
+        crypt(number, out);
+        return base::Status::Ok();
+    }
+    return file_->read(std::uint64_t{number} * layout::kPageSize, out);
+}
+
+// Besides the old bytes, the new ones and both lengths: with them the next open can
+// tell a file this statement left half-written from one someone else changed since.
 base::Status Pager::writeJournal() {
     JournalContents contents;
     auto length = file_->size();
     if (!length.ok()) return length.status();
     contents.old_length = length.value();
+    contents.new_length = std::max<std::uint64_t>(contents.old_length, std::uint64_t{page_count_} * layout::kPageSize);
+    PageBytes header;
+    BASE_RETURN_IF_ERROR(readCommitted(0, header));
+    contents.identity = PageIdentity(ByteView(header.data(), header.size()));
     for (const auto& [number, page] : dirty_) {
-        if (number >= committed_page_count_) break;  // appended: the old length undoes it
-        JournalPage& old = contents.pages.emplace_back();
-        old.number = number;
-        if (auto it = clean_.find(number); it != clean_.end()) {
-            old.bytes = *it->second;
-            crypt(number, old.bytes);
+        PageBytes* after = nullptr;
+        if (number < committed_page_count_) {
+            JournalPage& changed = contents.pages.emplace_back();
+            changed.number = number;
+            BASE_RETURN_IF_ERROR(readCommitted(number, changed.before));
+            after = &changed.after;
         } else {
-            BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{number} * layout::kPageSize, old.bytes));
+            AppendedPage& added = contents.appended.emplace_back();
+            added.number = number;
+            after = &added.after;
         }
+        *after = *page;
+        crypt(number, *after);
     }
     return journal_->write(contents);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <unordered_map>
 
@@ -18,6 +19,7 @@
 #include "jet/storage/database_lock.h"
 #include "jet/storage/file.h"
 #include "jet/storage/journal.h"
+#include "jet/storage/page_allocator.h"
 #include "jet/format/layout.h"
 
 namespace jet {
@@ -57,16 +59,26 @@ public:
     // A new zero page at the end of the file; only inside a statement.
     [[nodiscard]] base::Result<std::uint32_t> appendPage();
 
+    // What the page allocator asks before it reuses a page the free map offers; none
+    // for a file being built, where the map is ours.
+    void setPageOwners(PageOwners* owners) noexcept { page_owners_ = owners; }
+    PageOwners* pageOwners() const noexcept { return page_owners_; }
+    // Pages the free map offered that were in use or out of place; never handed out.
+    void refuseFreePage(std::uint32_t number) { refused_free_pages_.insert(number); }
+    bool refusedFreePage(std::uint32_t number) const { return refused_free_pages_.count(number) != 0; }
+    std::size_t refusedFreePages() const noexcept { return refused_free_pages_.size(); }
+
     [[nodiscard]] base::Status begin();
     [[nodiscard]] base::Status commit();
     void abandon();
     bool inStatement() const noexcept { return in_statement_; }
 
 private:
-    using Page = std::array<std::uint8_t, layout::kPageSize>;
+    using Page = PageBytes;
 
     base::Result<Page*> load(std::uint32_t number);
     void crypt(std::uint32_t number, std::span<std::uint8_t> page) const;
+    base::Status readCommitted(std::uint32_t number, PageBytes& out);
     base::Status writeJournal();
     base::Status writeDirtyPages();
 
@@ -84,6 +96,8 @@ private:
     bool in_statement_ = false;
     std::unordered_map<std::uint32_t, std::unique_ptr<Page>> clean_;
     std::map<std::uint32_t, std::unique_ptr<Page>> dirty_;
+    PageOwners* page_owners_ = nullptr;
+    std::set<std::uint32_t> refused_free_pages_;
 };
 
 }  // namespace jet

@@ -49,6 +49,18 @@ base::Result<std::unique_ptr<Database>> Database::Open(std::unique_ptr<File> fil
     BASE_ASSIGN_OR_RETURN(auto header, DecodeHeader(page0));
     if (!PasswordMatches(header, password)) return base::Status::PermissionDenied("wrong database password");
     std::unique_ptr<Database> db(new Database(std::move(pager), std::move(header)));
+    Database* raw = db.get();
+    db->used_pages_ = std::make_unique<UsedPages>(
+        *db->pager_, std::vector<std::uint32_t>{db->header_.free_map, db->header_.released_map},
+        [raw]() -> base::Result<std::vector<std::uint32_t>> {
+            BASE_ASSIGN_OR_RETURN(const auto tables, raw->catalog());
+            std::vector<std::uint32_t> pages;
+            for (const auto& e : tables) {
+                if ((e.type & 0x7F) == cat::kTypeTable) pages.push_back(e.tdef_page());
+            }
+            return pages;
+        });
+    db->pager_->setPageOwners(db->used_pages_.get());
     // The catalog must read, or the file does not count as a database.
     BASE_RETURN_IF_ERROR(db->catalog().status());
     return db;

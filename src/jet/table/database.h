@@ -15,6 +15,7 @@
 #include "jet/format/header.h"
 #include "jet/storage/pager.h"
 #include "jet/table/table.h"
+#include "jet/table/used_pages.h"
 #include "jet/table/table_access.h"
 
 namespace jet {
@@ -51,12 +52,17 @@ public:
     base::Status commitStatement() override;
     void abandonStatement() override;
 
+    std::vector<OpenNote> openNotes() const override { return open_notes_; }
+    void addOpenNote(OpenNote note) { open_notes_.push_back(std::move(note)); }
+
 private:
     Database(std::unique_ptr<Pager> pager, DatabaseHeader header);
 
     std::unique_ptr<Pager> pager_;
     DatabaseHeader header_;
     std::map<std::uint32_t, std::unique_ptr<Table>> tables_;
+    std::vector<OpenNote> open_notes_;
+    std::unique_ptr<UsedPages> used_pages_;
 };
 
 // Compares a stored UTF-16 name with an ASCII/UTF-8 name, ignoring ASCII case.

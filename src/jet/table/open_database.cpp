@@ -1,5 +1,7 @@
 #include "jet/table/open_database.h"
 
+#include <optional>
+
 #include "base/codepage936.h"
 #include "jet/storage/database_lock.h"
 #include "jet/storage/journal.h"
@@ -19,12 +21,29 @@ base::Status TakeWriterLock(File& file, const std::string& path) {
     return locked;
 }
 
+// A journal kept aside instead of applied, as the tools and the program pass it on.
+std::optional<OpenNote> NoteOf(const Recovery& recovery, const std::string& path) {
+    if (recovery.outcome != Recovery::Outcome::KeptAside) return std::nullopt;
+    return OpenNote{path + " was changed by another program after a write to it was cut off (" + recovery.reason +
+                        "); the file is left as it is and the write's rollback journal, not applied, is kept as " +
+                        recovery.kept_path,
+                    recovery.kept_path};
+}
+
 // Holding the writer's lock: waits for readers to leave, then rolls back.
-base::Status Recover(FileSystem& files, const std::string& path, File& file, std::chrono::milliseconds patience) {
+base::Result<std::optional<OpenNote>> Recover(FileSystem& files, const std::string& path, File& file,
+                                              std::chrono::milliseconds patience) {
     BASE_RETURN_IF_ERROR(locks::Acquire(file, locks::kReaders, LockKind::Exclusive, patience));
-    base::Status recovered = RecoverDatabase(files, JournalPath(path), file);
+    auto recovered = RecoverDatabase(files, JournalPath(path), file);
     file.unlock(locks::kReaders);
-    return recovered;
+    if (!recovered.ok()) return recovered.status();
+    return NoteOf(recovered.value(), path);
+}
+
+base::Result<std::unique_ptr<Database>> WithNote(base::Result<std::unique_ptr<Database>> db,
+                                                 const std::optional<OpenNote>& note) {
+    if (db.ok() && note) db.value()->addOpenNote(*note);
+    return db;
 }
 
 base::Result<std::unique_ptr<Database>> OpenWriter(FileSystem& files, const std::string& path,
@@ -32,8 +51,11 @@ base::Result<std::unique_ptr<Database>> OpenWriter(FileSystem& files, const std:
     auto file = files.open(path, OpenMode::ReadWrite);
     if (!file.ok()) return file.status();
     BASE_RETURN_IF_ERROR(TakeWriterLock(*file.value(), path));
+    std::optional<OpenNote> note;
     if (files.exists(JournalPath(path))) {
-        BASE_RETURN_IF_ERROR(Recover(files, path, *file.value(), open.lock_patience));
+        auto recovered = Recover(files, path, *file.value(), open.lock_patience);
+        if (!recovered.ok()) return recovered.status();
+        note = std::move(recovered).value();
     }
     PagerOptions options;
     options.lock_patience = open.lock_patience;
@@ -42,11 +64,12 @@ base::Result<std::unique_ptr<Database>> OpenWriter(FileSystem& files, const std:
     } else {
         options.flush = false;
     }
-    return Database::Open(std::move(file).value(), password, std::move(options));
+    return WithNote(Database::Open(std::move(file).value(), password, std::move(options)), note);
 }
 
 base::Result<std::unique_ptr<Database>> OpenReader(FileSystem& files, const std::string& path,
                                                    std::u16string_view password, std::chrono::milliseconds patience) {
+    std::optional<OpenNote> note;
     for (int attempt = 0;; ++attempt) {
         auto file = files.open(path, OpenMode::ReadOnly);
         if (!file.ok()) return file.status();
@@ -55,7 +78,7 @@ base::Result<std::unique_ptr<Database>> OpenReader(FileSystem& files, const std:
         BASE_RETURN_IF_ERROR(locked);
         auto waiting = HasValidJournal(files, JournalPath(path));
         if (!waiting.ok()) return waiting.status();
-        if (!waiting.value()) return Database::Open(std::move(file).value(), password);
+        if (!waiting.value()) return WithNote(Database::Open(std::move(file).value(), password), note);
         if (attempt == kRecoveryAttempts) return base::Status::Busy(path + " keeps needing recovery");
         file.value().reset();  // lets go of the readers' lock
         auto writer = files.open(path, OpenMode::ReadWrite);
@@ -64,7 +87,9 @@ base::Result<std::unique_ptr<Database>> OpenReader(FileSystem& files, const std:
                                          writer.status().message());
         }
         BASE_RETURN_IF_ERROR(TakeWriterLock(*writer.value(), path));
-        BASE_RETURN_IF_ERROR(Recover(files, path, *writer.value(), patience));
+        auto recovered = Recover(files, path, *writer.value(), patience);
+        if (!recovered.ok()) return recovered.status();
+        if (recovered.value()) note = std::move(recovered).value();
     }
 }
 

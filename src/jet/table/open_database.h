@@ -29,7 +29,9 @@ struct OpenOptions {
 // A writer takes the writer's lock (Busy while another connection writes the file) and
 // rolls back a journal that a writer cut off left behind. A reader takes the readers'
 // lock, waiting for a commit in progress, and has such a journal rolled back first;
-// it fails when the file needs that but cannot be written.
+// it fails when the file needs that but cannot be written. A journal the file no
+// longer fits (someone else changed it since) is kept aside, not applied; the
+// database's openNotes() then say so.
 [[nodiscard]] base::Result<std::unique_ptr<Database>> OpenDatabase(FileSystem& files, const std::string& path,
                                                                    std::u16string_view password,
                                                                    const OpenOptions& options = {});

@@ -9,6 +9,8 @@
 #include "cards/card_schema.h"
 #include "cards/testing/card_workload.h"
 #include "jet/storage/journal.h"
+#include "jet/testing/power_loss_file_system.h"
+#include "jet/tools/check.h"
 #include "jet/sql/statement_executor.h"
 #include "jet/tools/template_builder.h"
 
@@ -95,9 +97,10 @@ TEST_F(OpenDatabaseTest, OneWriterAtATimeAndReadersNeverSeeAHalfStatement) {
 }
 
 // A journal beside the file: a valid one is rolled back by any open; a torn one (the
-// database was not yet touched) or one of a longer file (not this file's) is ignored,
-// and dropped by a writer. A reader leaves journals alone otherwise: between its
-// statements a writer keeps its journal file, zeroed.
+// database was not yet touched) is ignored, and dropped by a writer; one the file does
+// not fit (a longer file's, or a replaced file's) is kept aside and named in the open's
+// notes. A reader leaves journals alone otherwise: between its statements a writer
+// keeps its journal file, zeroed.
 TEST_F(OpenDatabaseTest, OpeningRollsBackWhatACutOffStatementLeft) {
     {
         auto db = open(Access::ReadWrite);
@@ -106,18 +109,30 @@ TEST_F(OpenDatabaseTest, OpeningRollsBackWhatACutOffStatementLeft) {
     }
     const Bytes committed = bytes(path_);
     const std::size_t pages = committed.size() / layout::kPageSize;
-    JournalContents old{committed.size(), {}};
+    Bytes cut_off = committed;
+    cut_off.resize(committed.size() + 2 * layout::kPageSize, 0xCD);
+    JournalContents old;
+    old.old_length = committed.size();
+    old.new_length = cut_off.size();
+    old.identity = PageIdentity(ByteView(committed).sub(0, layout::kPageSize));
     for (std::uint32_t number = 1; number < pages; number += 3) {
+        std::fill_n(cut_off.begin() + number * layout::kPageSize, 100, 0xCD);
         JournalPage& page = old.pages.emplace_back();
         page.number = number;
-        std::copy_n(committed.begin() + number * layout::kPageSize, layout::kPageSize, page.bytes.begin());
+        std::copy_n(committed.begin() + number * layout::kPageSize, layout::kPageSize, page.before.begin());
+        std::copy_n(cut_off.begin() + number * layout::kPageSize, layout::kPageSize, page.after.begin());
     }
-    Bytes cut_off = committed;
-    for (const auto& page : old.pages) std::fill_n(cut_off.begin() + page.number * layout::kPageSize, 100, 0xCD);
-    cut_off.resize(committed.size() + 2 * layout::kPageSize, 0xCD);
+    for (std::uint32_t number = pages; number < pages + 2; ++number) {
+        AppendedPage& page = old.appended.emplace_back();
+        page.number = number;
+        page.after.fill(0xCD);
+    }
     const Bytes journal = EncodeJournal(old);
-    JournalContents foreign = old;
-    foreign.old_length = cut_off.size() + layout::kPageSize;
+    JournalContents longer = old;
+    longer.old_length = longer.new_length = cut_off.size() + layout::kPageSize;
+    longer.appended.clear();
+    JournalContents replaced = old;
+    replaced.identity ^= 1;
 
     const struct {
         const char* name;
@@ -125,13 +140,16 @@ TEST_F(OpenDatabaseTest, OpeningRollsBackWhatACutOffStatementLeft) {
         Bytes database;
         Access access;
         bool journal_stays;
+        bool kept_aside;
     } cases[] = {
-        {"valid, reader", journal, cut_off, Access::ReadOnly, false},
-        {"valid, writer", journal, cut_off, Access::ReadWrite, false},
-        {"torn, reader", Bytes(journal.begin(), journal.end() - 1), committed, Access::ReadOnly, true},
-        {"torn, writer", Bytes(journal.begin(), journal.begin() + 40), committed, Access::ReadWrite, false},
-        {"another file's", EncodeJournal(foreign), committed, Access::ReadWrite, false},
+        {"valid, reader", journal, cut_off, Access::ReadOnly, false, false},
+        {"valid, writer", journal, cut_off, Access::ReadWrite, false, false},
+        {"torn, reader", Bytes(journal.begin(), journal.end() - 1), committed, Access::ReadOnly, true, false},
+        {"torn, writer", Bytes(journal.begin(), journal.begin() + 40), committed, Access::ReadWrite, false, false},
+        {"a longer file's", EncodeJournal(longer), committed, Access::ReadWrite, false, true},
+        {"a replaced file's, reader", EncodeJournal(replaced), committed, Access::ReadOnly, false, true},
     };
+    const std::string kept = KeptJournalPath(JournalPath(path_), 1);
     for (const auto& c : cases) {
         put(path_, c.database);
         put(JournalPath(path_), c.journal);
@@ -139,9 +157,122 @@ TEST_F(OpenDatabaseTest, OpeningRollsBackWhatACutOffStatementLeft) {
             auto db = open(c.access);
             ASSERT_TRUE(db.ok()) << c.name << ": " << db.status().message();
             EXPECT_EQ(rows(*db.value()), 1u) << c.name;
+            const auto notes = db.value()->openNotes();
+            ASSERT_EQ(notes.size(), c.kept_aside ? 1u : 0u) << c.name;
+            if (c.kept_aside) {
+                EXPECT_EQ(notes[0].kept_file, kept) << c.name;
+            }
         }
         EXPECT_EQ(bytes(path_), committed) << c.name;
         EXPECT_EQ(std::filesystem::exists(JournalPath(path_)), c.journal_stays) << c.name;
+        EXPECT_EQ(std::filesystem::exists(kept), c.kept_aside) << c.name;
+        if (c.kept_aside) {
+            EXPECT_EQ(bytes(kept), c.journal) << c.name;
+        }
+        std::filesystem::remove(kept);
+    }
+}
+
+// A writer killed after writing the file but before its commit point leaves a valid
+// journal; another program that knows nothing of it then changes the file. The next
+// open must not put the old pages back over that change: the file stays as the other
+// program left it, the journal is kept aside and the open says so. Without the other
+// program's change the same journal is rolled back.
+TEST(ForeignChangeAfterAKill, TheFileStaysAsTheOtherProgramLeftIt) {
+    static constexpr char kPath[] = "cards.mdb";
+    const auto empty = BuildTemplate(kPassword, cards::CardSchema());
+    ASSERT_TRUE(empty.ok());
+    const auto run = [](testing::PowerLossFileSystem& files, const std::string& statement,
+                        const std::vector<Parameter>& values) {
+        auto db = OpenDatabase(files, kPath, kPassword);
+        ASSERT_TRUE(db.ok()) << db.status().message();
+        (void)ExecuteStatement(*db.value(), statement, values);
+    };
+    const auto accounts = [](Database& db) {
+        std::string out;
+        auto rows = cards::testing::ReadCardRows(db);
+        EXPECT_TRUE(rows.ok());
+        if (rows.ok()) {
+            for (const auto& [account, row] : rows.value()) out += account + "=" + row.first + " ";
+        }
+        return out;
+    };
+
+    Bytes committed;
+    {
+        testing::PowerLossFileSystem files;
+        files.put(kPath, empty.value());
+        for (const char* account : {"a", "b", "c"}) {
+            run(files, "INSERT INTO mb_data (mb_account, mb_sn) VALUES (?, ?)", {std::string(account), std::string("1")});
+        }
+        committed = *files.contents(kPath);
+    }
+    const std::string insert = "INSERT INTO mb_data (mb_account, mb_sn) VALUES (?, ?)";
+    const std::vector<Parameter> killed{std::string("d"), std::string("1")};
+    std::uint64_t changes = 0;
+    {
+        testing::PowerLossFileSystem probe;
+        probe.put(kPath, committed);
+        run(probe, insert, killed);
+        changes = probe.changes();
+    }
+    // Killed at the last moment the journal is still valid (just before its header is
+    // zeroed): the file holds the whole statement, the journal is valid.
+    Bytes left, journal;
+    for (std::uint64_t cut = changes; cut-- > 0 && journal.empty();) {
+        testing::PowerLossFileSystem files;
+        files.put(kPath, committed);
+        files.cutPowerAt(cut);
+        run(files, insert, killed);
+        const auto written = files.contents(JournalPath(kPath));
+        if (written && DecodeJournal(*written)) {
+            left = *files.contents(kPath);
+            journal = *written;
+        }
+    }
+    ASSERT_FALSE(journal.empty());
+    ASSERT_NE(left, committed);
+
+    const struct {
+        const char* name;
+        const char* statement;  // the other program's; none: nobody changed the file
+        std::vector<Parameter> values;
+        const char* rows;
+    } cases[] = {
+        {"nobody", nullptr, {}, "a=1 b=1 c=1 "},
+        {"an update", "UPDATE mb_data SET mb_sn = ? WHERE mb_account = ?", {std::string("2"), std::string("b")},
+         "a=1 b=2 c=1 d=1 "},
+        {"a delete", "DELETE FROM mb_data WHERE mb_account = ?", {std::string("a")}, "b=1 c=1 d=1 "},
+        {"an insert", "INSERT INTO mb_data (mb_account, mb_sn) VALUES (?, ?)", {std::string("e"), std::string("1")},
+         "a=1 b=1 c=1 d=1 e=1 "},
+    };
+    for (const auto& c : cases) {
+        for (Access access : {Access::ReadWrite, Access::ReadOnly}) {
+            SCOPED_TRACE(std::string(c.name) + (access == Access::ReadOnly ? ", reader" : ", writer"));
+            testing::PowerLossFileSystem disk;
+            disk.put(kPath, left);
+            if (c.statement) run(disk, c.statement, c.values);  // the other program sees no journal
+            const Bytes changed = *disk.contents(kPath);
+            disk.put(JournalPath(kPath), journal);
+
+            auto db = OpenDatabase(disk, kPath, kPassword, {.access = access});
+            ASSERT_TRUE(db.ok()) << db.status().message();
+            EXPECT_EQ(accounts(*db.value()), c.rows);
+            const auto report = CheckDatabase(*db.value());
+            EXPECT_TRUE(report.ok()) << ::testing::PrintToString(report.problems);
+            const auto notes = db.value()->openNotes();
+            EXPECT_FALSE(disk.exists(JournalPath(kPath)));
+            if (!c.statement) {
+                EXPECT_TRUE(notes.empty());
+                EXPECT_EQ(*disk.contents(kPath), committed);
+                continue;
+            }
+            EXPECT_EQ(*disk.contents(kPath), changed);
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_EQ(notes[0].kept_file, "cards.mdb-journal-unapplied");
+            EXPECT_NE(notes[0].text.find("is kept as cards.mdb-journal-unapplied"), std::string::npos) << notes[0].text;
+            EXPECT_EQ(disk.contents(notes[0].kept_file), journal);
+        }
     }
 }
 

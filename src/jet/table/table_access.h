@@ -109,9 +109,19 @@ public:
     [[nodiscard]] virtual base::Status remove(RowId row) = 0;
 };
 
+// What opening a file did that its user should hear of: so far, a rollback journal
+// left unapplied because the file had been changed since (kept as `kept_file`).
+struct OpenNote {
+    std::string text;       // one sentence for the tools
+    std::string kept_file;  // the file it names
+};
+
 class DatabaseAccess {
 public:
     virtual ~DatabaseAccess() = default;
+
+    // Empty for most opens.
+    virtual std::vector<OpenNote> openNotes() const { return {}; }
 
     // A user table by name (names compare without regard to ASCII case); nullptr
     // with a NotFound status when there is none.

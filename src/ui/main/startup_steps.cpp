@@ -51,6 +51,12 @@ base::Status StartupSteps::openCardStore(const std::string& path, std::string_vi
     return parts_.store.open(path, password);
 }
 
+std::vector<std::string> StartupSteps::keptJournals() {
+    std::vector<std::string> kept;
+    for (const auto& note : parts_.store.openNotes()) kept.push_back(note.kept_file);
+    return kept;
+}
+
 void StartupSteps::reloadCardList() { parts_.card_list.reload(); }
 
 void StartupSteps::disableQueryPanel(std::string_view caption) { parts_.query_panel.disable(caption); }
@@ -80,6 +86,10 @@ void StartupSteps::setFullInputMode(bool on) { parts_.typing.setFullInputMode(on
 
 void StartupSteps::showError(std::string_view text, std::string_view title) {
     win32::ShowMessage(text, win32::MessageIcon::Error, title);
+}
+
+void StartupSteps::showInformation(std::string_view text, std::string_view title) {
+    win32::ShowMessage(text, win32::MessageIcon::Information, title);
 }
 
 void StartupSteps::exit(int exit_code) { app::Application::exit(exit_code); }

@@ -48,6 +48,7 @@ public:
     bool verifyLoginPassword() override;
     bool runUpdateCheck() override;
     base::Status openCardStore(const std::string& path, std::string_view password) override;
+    std::vector<std::string> keptJournals() override;
     void reloadCardList() override;
     void disableQueryPanel(std::string_view caption) override;
     void addTrayIcon(std::string_view tip) override;
@@ -56,6 +57,7 @@ public:
     void setTypingSpeedIndex(int index) override;
     void setFullInputMode(bool on) override;
     void showError(std::string_view text, std::string_view title) override;
+    void showInformation(std::string_view text, std::string_view title) override;
     void exit(int exit_code) override;
 
 private:
