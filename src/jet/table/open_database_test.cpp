@@ -202,13 +202,13 @@ TEST(ForeignChangeAfterAKill, TheFileStaysAsTheOtherProgramLeftIt) {
     {
         testing::PowerLossFileSystem files;
         files.put(kPath, empty.value());
-        for (const char* account : {"a", "b", "c"}) {
-            run(files, "INSERT INTO mb_data (mb_account, mb_sn) VALUES (?, ?)", {std::string(account), std::string("1")});
+        for (const char16_t* account : {u"a", u"b", u"c"}) {
+            run(files, "INSERT INTO mb_data (mb_account, mb_sn) VALUES (?, ?)", {std::u16string(account), std::u16string(u"1")});
         }
         committed = *files.contents(kPath);
     }
     const std::string insert = "INSERT INTO mb_data (mb_account, mb_sn) VALUES (?, ?)";
-    const std::vector<Parameter> killed{std::string("d"), std::string("1")};
+    const std::vector<Parameter> killed{std::u16string(u"d"), std::u16string(u"1")};
     std::uint64_t changes = 0;
     {
         testing::PowerLossFileSystem probe;
@@ -240,10 +240,10 @@ TEST(ForeignChangeAfterAKill, TheFileStaysAsTheOtherProgramLeftIt) {
         const char* rows;
     } cases[] = {
         {"nobody", nullptr, {}, "a=1 b=1 c=1 "},
-        {"an update", "UPDATE mb_data SET mb_sn = ? WHERE mb_account = ?", {std::string("2"), std::string("b")},
+        {"an update", "UPDATE mb_data SET mb_sn = ? WHERE mb_account = ?", {std::u16string(u"2"), std::u16string(u"b")},
          "a=1 b=2 c=1 d=1 "},
-        {"a delete", "DELETE FROM mb_data WHERE mb_account = ?", {std::string("a")}, "b=1 c=1 d=1 "},
-        {"an insert", "INSERT INTO mb_data (mb_account, mb_sn) VALUES (?, ?)", {std::string("e"), std::string("1")},
+        {"a delete", "DELETE FROM mb_data WHERE mb_account = ?", {std::u16string(u"a")}, "b=1 c=1 d=1 "},
+        {"an insert", "INSERT INTO mb_data (mb_account, mb_sn) VALUES (?, ?)", {std::u16string(u"e"), std::u16string(u"1")},
          "a=1 b=1 c=1 d=1 e=1 "},
     };
     for (const auto& c : cases) {

@@ -29,8 +29,8 @@ TEST(PageAllocator, TakesNoPageAnObjectStillUses) {
     auto db = OpenDatabase(files, kPath, kPassword);
     ASSERT_TRUE(db.ok()) << db.status().message();
     Database& database = *db.value();
-    for (const char* account : {"a", "b", "c"}) {
-        const std::vector<Parameter> values{std::string(account)};
+    for (const char16_t* account : {u"a", u"b", u"c"}) {
+        const std::vector<Parameter> values{std::u16string(account)};
         ASSERT_TRUE(ExecuteStatement(database, "INSERT INTO mb_data (mb_account) VALUES (?)", values).ok());
     }
     auto tables = database.userTables();
@@ -65,7 +65,7 @@ TEST(PageAllocator, TakesNoPageAnObjectStillUses) {
     const std::uint32_t pages_before = database.pager().pageCount();
 
     // A memo too long to stay in its row needs a page of its own.
-    const std::vector<Parameter> values{std::string("d"), std::string(2000, 'x')};
+    const std::vector<Parameter> values{std::u16string(u"d"), std::u16string(2000, u'x')};
     ASSERT_TRUE(ExecuteStatement(database, "INSERT INTO mb_data (mb_account, mb_text) VALUES (?, ?)", values).ok());
     EXPECT_EQ(database.pager().pageCount(), pages_before);  // the unused page was taken
     EXPECT_EQ(database.pager().refusedFreePages(), std::size(in_use));
