@@ -96,18 +96,16 @@ std::optional<JournalContents> DecodeFirstFormat(ByteView bytes) {
 
 base::Result<std::optional<Bytes>> ReadJournalBytes(FileSystem& files, const std::string& path) {
     if (!files.exists(path)) return std::optional<Bytes>();
-    auto file = files.open(path, OpenMode::ReadOnly);
-    if (!file.ok()) return file.status();
-    auto size = file.value()->size();
-    if (!size.ok()) return size.status();
-    if (size.value() < first::kHeaderSize) return std::optional<Bytes>();
-    Bytes header(std::min<std::uint64_t>(size.value(), kHeaderSize));
-    BASE_RETURN_IF_ERROR(file.value()->read(0, header));
+    BASE_ASSIGN_OR_RETURN(auto file, files.open(path, OpenMode::ReadOnly));
+    BASE_ASSIGN_OR_RETURN(auto size, file->size());
+    if (size < first::kHeaderSize) return std::optional<Bytes>();
+    Bytes header(std::min<std::uint64_t>(size, kHeaderSize));
+    BASE_RETURN_IF_ERROR(file->read(0, header));
     // The size is checked against the file's before anything that large is read.
     const auto needed = JournalSize(header);
-    if (!needed || *needed > size.value()) return std::optional<Bytes>();
+    if (!needed || *needed > size) return std::optional<Bytes>();
     Bytes bytes(*needed);
-    BASE_RETURN_IF_ERROR(file.value()->read(0, bytes));
+    BASE_RETURN_IF_ERROR(file->read(0, bytes));
     return std::optional<Bytes>(std::move(bytes));
 }
 
@@ -117,12 +115,11 @@ struct FoundJournal {
 };
 
 base::Result<std::optional<FoundJournal>> ReadJournal(FileSystem& files, const std::string& path) {
-    auto bytes = ReadJournalBytes(files, path);
-    if (!bytes.ok()) return bytes.status();
-    if (!bytes.value()) return std::optional<FoundJournal>();
-    auto contents = DecodeJournal(*bytes.value());
+    BASE_ASSIGN_OR_RETURN(auto bytes, ReadJournalBytes(files, path));
+    if (!bytes) return std::optional<FoundJournal>();
+    auto contents = DecodeJournal(*bytes);
     if (!contents) return std::optional<FoundJournal>();
-    return std::optional<FoundJournal>(FoundJournal{std::move(*bytes.value()), std::move(*contents)});
+    return std::optional<FoundJournal>(FoundJournal{std::move(*bytes), std::move(*contents)});
 }
 
 // Each byte is the statement's before or after byte: a page write cut short, or
@@ -154,10 +151,9 @@ base::Result<std::string> KeepAside(FileSystem& files, const std::string& journa
         if (attempt == 1000) return base::Status::IoError("no free name to keep " + journal_path + " under");
     }
     {
-        auto file = files.open(kept, OpenMode::CreateOrTruncate);
-        if (!file.ok()) return file.status();
-        BASE_RETURN_IF_ERROR(file.value()->write(0, bytes));
-        BASE_RETURN_IF_ERROR(file.value()->flush());
+        BASE_ASSIGN_OR_RETURN(auto file, files.open(kept, OpenMode::CreateOrTruncate));
+        BASE_RETURN_IF_ERROR(file->write(0, bytes));
+        BASE_RETURN_IF_ERROR(file->flush());
     }
     BASE_RETURN_IF_ERROR(files.syncFolderOf(kept));
     BASE_RETURN_IF_ERROR(DiscardJournal(files, journal_path));
@@ -240,16 +236,15 @@ std::optional<JournalContents> DecodeJournal(ByteView bytes) {
 
 base::Result<std::optional<std::string>> ForeignChange(const JournalContents& contents, File& database) {
     using Reason = std::optional<std::string>;
-    auto length = database.size();
-    if (!length.ok()) return length.status();
-    if (contents.first_format) return ForeignChangeOfFirstFormat(contents, length.value());
-    if (length.value() < contents.old_length) return Reason("the file is shorter than before the cut-off write");
-    if (length.value() > contents.new_length) return Reason("the file grew past what the cut-off write gave it");
+    BASE_ASSIGN_OR_RETURN(auto length, database.size());
+    if (contents.first_format) return ForeignChangeOfFirstFormat(contents, length);
+    if (length < contents.old_length) return Reason("the file is shorter than before the cut-off write");
+    if (length > contents.new_length) return Reason("the file grew past what the cut-off write gave it");
 
     PageBytes now;
     const bool header_journaled =
         std::any_of(contents.pages.begin(), contents.pages.end(), [](const JournalPage& p) { return p.number == 0; });
-    if (!header_journaled && length.value() >= kPageSize) {
+    if (!header_journaled && length >= kPageSize) {
         BASE_RETURN_IF_ERROR(database.read(0, now));
         if (PageIdentity(ByteView(now.data(), now.size())) != contents.identity) return Reason("its header page is not the one the journal was made for");
     }
@@ -264,9 +259,9 @@ base::Result<std::optional<std::string>> ForeignChange(const JournalContents& co
     std::map<std::uint32_t, const AppendedPage*> appended;
     for (const auto& page : contents.appended) appended.emplace(page.number, &page);
     static const PageBytes kZeros{};
-    for (std::uint64_t offset = contents.old_length; offset < length.value();) {
+    for (std::uint64_t offset = contents.old_length; offset < length;) {
         const auto number = static_cast<std::uint32_t>(offset / kPageSize);
-        const std::uint64_t page_end = std::min<std::uint64_t>((std::uint64_t{number} + 1) * kPageSize, length.value());
+        const std::uint64_t page_end = std::min<std::uint64_t>((std::uint64_t{number} + 1) * kPageSize, length);
         const auto it = appended.find(number);
         if (it == appended.end()) return Reason("page " + std::to_string(number) + " was added by someone else");
         const std::size_t from = offset % kPageSize;
@@ -302,9 +297,8 @@ Journal::~Journal() {
 
 base::Status Journal::write(const JournalContents& contents) {
     if (!file_) {
-        auto created = files_.open(path_, OpenMode::CreateOrTruncate);
-        if (!created.ok()) return created.status();
-        file_ = std::move(created).value();
+        BASE_ASSIGN_OR_RETURN(auto created, files_.open(path_, OpenMode::CreateOrTruncate));
+        file_ = std::move(created);
         // Without this a power loss could lose the journal's name while the
         // database pages it guards were already written.
         BASE_RETURN_IF_ERROR(files_.syncFolderOf(path_));
@@ -335,30 +329,26 @@ base::Status DiscardJournal(FileSystem& files, const std::string& journal_path) 
     {
         // Zeroed before removal, so a removal lost to a power cut leaves no valid
         // journal to roll back over later statements.
-        auto file = files.open(journal_path, OpenMode::ReadWrite);
-        if (!file.ok()) return file.status();
-        BASE_RETURN_IF_ERROR(file.value()->write(0, Bytes(kHeaderSize, 0)));
-        BASE_RETURN_IF_ERROR(file.value()->flush());
+        BASE_ASSIGN_OR_RETURN(auto file, files.open(journal_path, OpenMode::ReadWrite));
+        BASE_RETURN_IF_ERROR(file->write(0, Bytes(kHeaderSize, 0)));
+        BASE_RETURN_IF_ERROR(file->flush());
     }  // closed: Windows removes no open file
     return files.remove(journal_path);
 }
 
 base::Result<Recovery> RecoverDatabase(FileSystem& files, const std::string& journal_path, File& database) {
-    auto journal = ReadJournal(files, journal_path);
-    if (!journal.ok()) return journal.status();
+    BASE_ASSIGN_OR_RETURN(auto journal, ReadJournal(files, journal_path));
     Recovery recovery;
-    if (journal.value()) {
-        auto foreign = ForeignChange(journal.value()->contents, database);
-        if (!foreign.ok()) return foreign.status();
-        if (foreign.value()) {
-            auto kept = KeepAside(files, journal_path, journal.value()->bytes);
-            if (!kept.ok()) return kept.status();
+    if (journal) {
+        BASE_ASSIGN_OR_RETURN(auto foreign, ForeignChange(journal->contents, database));
+        if (foreign) {
+            BASE_ASSIGN_OR_RETURN(auto kept, KeepAside(files, journal_path, journal->bytes));
             recovery.outcome = Recovery::Outcome::KeptAside;
-            recovery.kept_path = std::move(kept).value();
-            recovery.reason = std::move(*foreign.value());
+            recovery.kept_path = std::move(kept);
+            recovery.reason = std::move(*foreign);
             return recovery;
         }
-        BASE_RETURN_IF_ERROR(RestoreDatabase(journal.value()->contents, database));
+        BASE_RETURN_IF_ERROR(RestoreDatabase(journal->contents, database));
         recovery.outcome = Recovery::Outcome::RolledBack;
     }
     BASE_RETURN_IF_ERROR(DiscardJournal(files, journal_path));
@@ -366,9 +356,8 @@ base::Result<Recovery> RecoverDatabase(FileSystem& files, const std::string& jou
 }
 
 base::Result<bool> HasValidJournal(FileSystem& files, const std::string& journal_path) {
-    auto journal = ReadJournal(files, journal_path);
-    if (!journal.ok()) return journal.status();
-    return journal.value().has_value();
+    BASE_ASSIGN_OR_RETURN(auto journal, ReadJournal(files, journal_path));
+    return journal.has_value();
 }
 
 }  // namespace jet

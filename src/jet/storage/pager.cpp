@@ -21,17 +21,15 @@ Pager::Pager(std::unique_ptr<File> file, std::uint32_t page_count, std::uint32_t
       key_(encryption_key) {}
 
 base::Result<std::unique_ptr<Pager>> Pager::Open(std::unique_ptr<File> file, PagerOptions options) {
-    auto size = file->size();
-    if (!size.ok()) return size.status();
-    if (size.value() < layout::kPageSize) return base::Status::Corrupt("file is shorter than one page");
-    if (size.value() / layout::kPageSize > layout::kMaxPages) return base::Status::Corrupt("file is larger than Jet allows");
+    BASE_ASSIGN_OR_RETURN(auto size, file->size());
+    if (size < layout::kPageSize) return base::Status::Corrupt("file is shorter than one page");
+    if (size / layout::kPageSize > layout::kMaxPages) return base::Status::Corrupt("file is larger than Jet allows");
     Bytes page0(layout::kPageSize);
     BASE_RETURN_IF_ERROR(file->read(0, page0));
-    auto header = DecodeHeader(page0);
-    if (!header.ok()) return header.status();
+    BASE_ASSIGN_OR_RETURN(auto header, DecodeHeader(page0));
     // A trailing partial page is ignored: it holds nothing a reader may use.
-    const auto pages = static_cast<std::uint32_t>(size.value() / layout::kPageSize);
-    return std::make_unique<Pager>(std::move(file), pages, header->database_key, std::move(options));
+    const auto pages = static_cast<std::uint32_t>(size / layout::kPageSize);
+    return std::make_unique<Pager>(std::move(file), pages, header.database_key, std::move(options));
 }
 
 void Pager::crypt(std::uint32_t number, std::span<std::uint8_t> page) const {
@@ -58,9 +56,8 @@ base::Result<Pager::Page*> Pager::load(std::uint32_t number) {
 }
 
 base::Result<ByteView> Pager::page(std::uint32_t number) {
-    auto page = load(number);
-    if (!page.ok()) return page.status();
-    return ByteView(page.value()->data(), layout::kPageSize);
+    BASE_ASSIGN_OR_RETURN(auto page, load(number));
+    return ByteView(page->data(), layout::kPageSize);
 }
 
 base::Status Pager::readInto(std::uint32_t number, std::span<std::uint8_t, layout::kPageSize> out) {
@@ -85,9 +82,8 @@ base::Status Pager::readInto(std::uint32_t number, std::span<std::uint8_t, layou
 base::Result<std::span<std::uint8_t>> Pager::mutablePage(std::uint32_t number) {
     BASE_CHECK(in_statement_);
     if (auto it = dirty_.find(number); it != dirty_.end()) return std::span<std::uint8_t>(*it->second);
-    auto page = load(number);
-    if (!page.ok()) return page.status();
-    auto copy = std::make_unique<Page>(*page.value());
+    BASE_ASSIGN_OR_RETURN(auto page, load(number));
+    auto copy = std::make_unique<Page>(*page);
     std::span<std::uint8_t> view(*copy);
     dirty_.emplace(number, std::move(copy));
     return view;
@@ -121,9 +117,8 @@ base::Status Pager::readCommitted(std::uint32_t number, PageBytes& out) {
 // tell a file this statement left half-written from one someone else changed since.
 base::Status Pager::writeJournal() {
     JournalContents contents;
-    auto length = file_->size();
-    if (!length.ok()) return length.status();
-    contents.old_length = length.value();
+    BASE_ASSIGN_OR_RETURN(auto length, file_->size());
+    contents.old_length = length;
     contents.new_length = std::max<std::uint64_t>(contents.old_length, std::uint64_t{page_count_} * layout::kPageSize);
     PageBytes header;
     BASE_RETURN_IF_ERROR(readCommitted(0, header));

@@ -222,9 +222,8 @@ base::Result<Bytes> EncodeIndexKey(const TableDef& def, const RealIndexDef& inde
                 if (!IsGeneralLegacySortOrder(c.sort_order)) {
                     return base::Status::Unsupported("text index under a sort order the engine has no keys for");
                 }
-                auto text = EncodeTextKey(std::get<std::u16string>(v));
-                if (!text.ok()) return text.status();
-                body = std::move(text.value());
+                BASE_ASSIGN_OR_RETURN(auto text, EncodeTextKey(std::get<std::u16string>(v)));
+                body = std::move(text);
                 break;
             }
             default: return base::Status::Unsupported("index over a column type the engine cannot key");

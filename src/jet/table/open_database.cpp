@@ -48,14 +48,12 @@ base::Result<std::unique_ptr<Database>> WithNote(base::Result<std::unique_ptr<Da
 
 base::Result<std::unique_ptr<Database>> OpenWriter(FileSystem& files, const std::string& path,
                                                    std::u16string_view password, const OpenOptions& open) {
-    auto file = files.open(path, OpenMode::ReadWrite);
-    if (!file.ok()) return file.status();
-    BASE_RETURN_IF_ERROR(TakeWriterLock(*file.value(), path));
+    BASE_ASSIGN_OR_RETURN(auto file, files.open(path, OpenMode::ReadWrite));
+    BASE_RETURN_IF_ERROR(TakeWriterLock(*file, path));
     std::optional<OpenNote> note;
     if (files.exists(JournalPath(path))) {
-        auto recovered = Recover(files, path, *file.value(), open.lock_patience);
-        if (!recovered.ok()) return recovered.status();
-        note = std::move(recovered).value();
+        BASE_ASSIGN_OR_RETURN(auto recovered, Recover(files, path, *file, open.lock_patience));
+        note = std::move(recovered);
     }
     PagerOptions options;
     options.lock_patience = open.lock_patience;
@@ -64,32 +62,29 @@ base::Result<std::unique_ptr<Database>> OpenWriter(FileSystem& files, const std:
     } else {
         options.flush = false;
     }
-    return WithNote(Database::Open(std::move(file).value(), password, std::move(options)), note);
+    return WithNote(Database::Open(std::move(file), password, std::move(options)), note);
 }
 
 base::Result<std::unique_ptr<Database>> OpenReader(FileSystem& files, const std::string& path,
                                                    std::u16string_view password, std::chrono::milliseconds patience) {
     std::optional<OpenNote> note;
     for (int attempt = 0;; ++attempt) {
-        auto file = files.open(path, OpenMode::ReadOnly);
-        if (!file.ok()) return file.status();
-        base::Status locked = locks::Acquire(*file.value(), locks::kReaders, LockKind::Shared, patience);
+        BASE_ASSIGN_OR_RETURN(auto file, files.open(path, OpenMode::ReadOnly));
+        base::Status locked = locks::Acquire(*file, locks::kReaders, LockKind::Shared, patience);
         if (locked.code() == base::StatusCode::Busy) return base::Status::Busy(path + " is being written; try again");
         BASE_RETURN_IF_ERROR(locked);
-        auto waiting = HasValidJournal(files, JournalPath(path));
-        if (!waiting.ok()) return waiting.status();
-        if (!waiting.value()) return WithNote(Database::Open(std::move(file).value(), password), note);
+        BASE_ASSIGN_OR_RETURN(auto waiting, HasValidJournal(files, JournalPath(path)));
+        if (!waiting) return WithNote(Database::Open(std::move(file), password), note);
         if (attempt == kRecoveryAttempts) return base::Status::Busy(path + " keeps needing recovery");
-        file.value().reset();  // lets go of the readers' lock
+        file.reset();  // lets go of the readers' lock
         auto writer = files.open(path, OpenMode::ReadWrite);
         if (!writer.ok()) {
             return base::Status::IoError(path + " was cut off while being written and cannot be repaired here: " +
                                          writer.status().message());
         }
         BASE_RETURN_IF_ERROR(TakeWriterLock(*writer.value(), path));
-        auto recovered = Recover(files, path, *writer.value(), patience);
-        if (!recovered.ok()) return recovered.status();
-        if (recovered.value()) note = std::move(recovered).value();
+        BASE_ASSIGN_OR_RETURN(auto recovered, Recover(files, path, *writer.value(), patience));
+        if (recovered) note = std::move(recovered);
     }
 }
 
@@ -104,14 +99,13 @@ base::Result<std::unique_ptr<Database>> OpenDatabase(FileSystem& files, const st
 base::Status WriteNewDatabase(FileSystem& files, const std::string& path, ByteView contents) {
     // Not CreateOrTruncate on an existing file: that would cut it short before its
     // writer's lock is checked.
-    auto file = files.open(path, files.exists(path) ? OpenMode::ReadWrite : OpenMode::CreateOrTruncate);
-    if (!file.ok()) return file.status();
-    BASE_RETURN_IF_ERROR(TakeWriterLock(*file.value(), path));
-    BASE_RETURN_IF_ERROR(locks::Acquire(*file.value(), locks::kReaders, LockKind::Exclusive, locks::kPatience));
+    BASE_ASSIGN_OR_RETURN(auto file, files.open(path, files.exists(path) ? OpenMode::ReadWrite : OpenMode::CreateOrTruncate));
+    BASE_RETURN_IF_ERROR(TakeWriterLock(*file, path));
+    BASE_RETURN_IF_ERROR(locks::Acquire(*file, locks::kReaders, LockKind::Exclusive, locks::kPatience));
     BASE_RETURN_IF_ERROR(DiscardJournal(files, JournalPath(path)));
-    BASE_RETURN_IF_ERROR(file.value()->truncate(0));
-    BASE_RETURN_IF_ERROR(file.value()->write(0, std::span<const std::uint8_t>(contents.data(), contents.size())));
-    BASE_RETURN_IF_ERROR(file.value()->flush());
+    BASE_RETURN_IF_ERROR(file->truncate(0));
+    BASE_RETURN_IF_ERROR(file->write(0, std::span<const std::uint8_t>(contents.data(), contents.size())));
+    BASE_RETURN_IF_ERROR(file->flush());
     return files.syncFolderOf(path);
 }
 
