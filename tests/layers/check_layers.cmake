@@ -1,6 +1,8 @@
 # Fails when a source file reaches a layer it must not:
 #   a file under src/ui includes a jet/ header (windows reach cards through the store);
 #   a file under src/net includes an app/ or ui/ header (net speaks HTTP, nothing more);
+#   a file under src/app, or of the card tool, includes a ui/ header (windows sit on top);
+#   a file of the store, lookup, cards or base includes an app/ or ui/ header;
 #   a file under src/jet outside its tests names a card table (the engine takes schemas);
 #   a floor of the engine includes a floor above it (format < storage < table < sql < tools;
 #   tests may build their files with any floor);
@@ -38,6 +40,11 @@ endfunction()
 set(include_of "^[ \t]*#[ \t]*include[ \t]*[<\"]")
 check(src/ui "${include_of}jet/" "a window reaches the engine")
 check(src/net "${include_of}(app|ui)/" "net reaches the application or the windows")
+check(src/app "${include_of}ui/" "the application reaches the windows")
+check(tools/tessaro_cards "${include_of}ui/" "the card tool reaches the windows")
+foreach(floor IN ITEMS store lookup cards base)
+  check(src/${floor} "${include_of}(app|ui)/" "a lower floor reaches the application or the windows")
+endforeach()
 check(src/jet "mb_data|mb_types" "the engine names a card table" "(_test\\.cpp$|/testing/)")
 check(src/jet/format "${include_of}jet/(storage|table|sql|tools)/" "the file format reaches a floor above it" "_test\\.cpp$")
 check(src/jet/storage "${include_of}jet/(table|sql|tools)/" "storage reaches a floor above it" "_test\\.cpp$")

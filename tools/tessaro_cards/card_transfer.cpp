@@ -3,11 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "app/card_checks.h"
+#include "app/card_outcome_texts.h"
 #include "base/codepage936.h"
 #include "base/utf8.h"
 #include "card_csv.h"
 #include "lookup/letter_orientation.h"
-#include "ui/editor/card_checks.h"
 
 namespace cardtool {
 namespace {
@@ -17,9 +18,6 @@ enum Column { kKind, kType, kAccount, kSerial, kOrientation, kLetters, kGrid };
 
 constexpr std::string_view kKindType = "type";
 constexpr std::string_view kKindCard = "card";
-constexpr std::string_view kEmptyType = "不能创建空类型！";
-constexpr std::string_view kTypeNotCreated = "新建类型失败！";
-constexpr std::string_view kCardNotAdded = "密保卡添加失败。";
 // Text columns hold 255 characters; the serial is stored scrambled, two per byte.
 constexpr std::size_t kMaxTextCharacters = 255;
 constexpr std::size_t kMaxSerialBytes = kMaxTextCharacters / 2;
@@ -77,7 +75,7 @@ void CheckRecord(const CsvRecord& csv, ImportPlan& plan) {
     record.line = csv.line;
     record.type = texts[kType];
     if (texts[kKind] == kKindType) {
-        if (record.type.empty()) return problem(std::string(kEmptyType));
+        if (record.type.empty()) return problem(std::string(app::kEmptyType));
         record.kind = ImportRecord::Kind::Type;
         plan.records.push_back(std::move(record));
         return;
@@ -88,9 +86,9 @@ void CheckRecord(const CsvRecord& csv, ImportPlan& plan) {
     record.letters = texts[kLetters];
     record.grid = WithCrLf(texts[kGrid]);
     // The editor's own checks; an account already stored is skipped later, not refused.
-    const ui::CardEditorInput input{record.type.empty() ? std::nullopt : std::optional(record.type), record.account,
+    const app::CardEditorInput input{record.type.empty() ? std::nullopt : std::optional(record.type), record.account,
                                        record.serial, record.grid};
-    const ui::CardValidation validation = ui::ValidateCardFields(input);
+    const app::CardValidation validation = app::ValidateCardFields(input);
     if (!validation.ok) return problem(validation.message);
     record.orientation = StoredOrientation(texts[kOrientation]);
     if (record.orientation.empty()) {
@@ -145,19 +143,19 @@ ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store) {
     for (const ImportRecord& record : plan.records) {
         if (record.kind == ImportRecord::Kind::Type) {
             const auto exists = store.typeExists(record.type);
-            if (!exists.ok()) return fail(record, kTypeNotCreated, exists.status());
+            if (!exists.ok()) return fail(record, app::kTypeNotCreated, exists.status());
             if (exists.value()) {
                 report.skipped.push_back({record.line, "type " + record.type + " already exists"});
                 continue;
             }
             if (const base::Status inserted = store.insertType(record.type); !inserted.ok()) {
-                return fail(record, kTypeNotCreated, inserted);
+                return fail(record, app::kTypeNotCreated, inserted);
             }
             ++report.typesAdded;
             continue;
         }
         const auto holders = store.findCardsByAccount(record.account);
-        if (!holders.ok()) return fail(record, kCardNotAdded, holders.status());
+        if (!holders.ok()) return fail(record, app::kCardNotAdded, holders.status());
         if (!holders->empty()) {
             report.skipped.push_back({record.line, "account " + record.account + " already exists"});
             continue;
@@ -165,7 +163,7 @@ ImportReport ApplyImport(const ImportPlan& plan, store::CardStore& store) {
         const cards::SecurityCard card{std::nullopt,       record.type,        record.account, record.serial,
                                        record.orientation, record.grid,        record.letters};
         if (const base::Status inserted = store.insertCard(card); !inserted.ok()) {
-            return fail(record, kCardNotAdded, inserted);
+            return fail(record, app::kCardNotAdded, inserted);
         }
         ++report.cardsAdded;
     }

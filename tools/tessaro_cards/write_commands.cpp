@@ -2,20 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "app/card_checks.h"
+#include "app/card_outcome_texts.h"
 #include "card_transfer.h"
 #include "lookup/letter_orientation.h"
 #include "tool_commands.h"
-#include "ui/editor/card_checks.h"
 
 namespace cardtool {
 namespace {
-
-// The program's own texts (code page 936).
-constexpr std::string_view kCardAdded = "密保卡添加成功。";
-constexpr std::string_view kCardNotAdded = "密保卡添加失败。";
-constexpr std::string_view kEmptyType = "不能创建空类型！";
-constexpr std::string_view kTypeCreated = "新建类型完毕！";
-constexpr std::string_view kTypeNotCreated = "新建类型失败！";
 
 // The grid from --grid (rows separated by ";") or --grid-file (one row per line).
 std::optional<std::string> GridText(ToolSession& session, int& exit_code) {
@@ -87,7 +81,7 @@ int AddCard(ToolSession& session) {
     if (!account || !serial || !letters) return kExitProblem;
 
     const bool create_type = args.flag("--create-type");
-    if (create_type && type && type->empty()) return session.problemCp936(kEmptyType);
+    if (create_type && type && type->empty()) return session.problemCp936(app::kEmptyType);
     const bool exists = session.databaseExists();
     if (exists && !session.openDatabase(store::AccessMode::ReadWrite)) return kExitProblem;
     store::CardStore& store = session.store();
@@ -99,23 +93,23 @@ int AddCard(ToolSession& session) {
         type_stored = stored.value();
     }
     const bool type_selected = type && (create_type || type_stored);
-    ui::CardEditorInput input{type_selected ? type : std::nullopt, *account, *serial, *grid};
+    app::CardEditorInput input{type_selected ? type : std::nullopt, *account, *serial, *grid};
     // A missing database holds no accounts yet: check the rest before creating it.
-    const ui::CardValidation validation =
-        exists ? ui::ValidateCardInput(input, ui::CardEditorMode::Add, store) : ui::ValidateCardFields(input);
+    const app::CardValidation validation =
+        exists ? app::ValidateCardInput(input, app::CardEditorMode::Add, store) : app::ValidateCardFields(input);
     if (!validation.ok) return session.problemCp936(validation.message);
     if (!exists && !session.createDatabase()) return kExitProblem;
     if (create_type && !type_stored) {
         if (const base::Status inserted = store.insertType(*type); !inserted.ok()) {
-            return session.problemWithReason(kTypeNotCreated, inserted);
+            return session.problemWithReason(app::kTypeNotCreated, inserted);
         }
-        session.out() << Utf8(kTypeCreated) << '\n';
+        session.out() << Utf8(app::kTypeCreated) << '\n';
     }
     const cards::SecurityCard card{std::nullopt, *type, *account, *serial, orientation, *grid, *letters};
     if (const base::Status inserted = store.insertCard(card); !inserted.ok()) {
-        return session.problemWithReason(kCardNotAdded, inserted);
+        return session.problemWithReason(app::kCardNotAdded, inserted);
     }
-    session.out() << Utf8(kCardAdded) << '\n';
+    session.out() << Utf8(app::kCardAdded) << '\n';
     return kExitOk;
 }
 

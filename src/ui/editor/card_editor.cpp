@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/card_outcome_texts.h"
 #include "base/gbk.h"
 #include "store/failure_text.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 using lookup::LetterOrientation;
 
-constexpr std::string_view kAdded = "密保卡添加成功。";
-constexpr std::string_view kNotAdded = "密保卡添加失败。";
 constexpr std::string_view kEdited = "密保卡编辑成功。";
 constexpr std::string_view kNotEdited = "密保卡编辑失败。";
 constexpr std::string_view kCardNotRead = "密保卡读取失败！";
@@ -108,12 +107,12 @@ std::optional<cards::SecurityCard> CardEditor::FindCardToEdit(store::CardStore& 
 }
 
 void CardEditor::startAdding() {
-    mode_ = CardEditorMode::Add;
+    mode_ = app::CardEditorMode::Add;
     types_.reloadTypes();
 }
 
 void CardEditor::startEditing(const cards::SecurityCard& card) {
-    mode_ = CardEditorMode::Edit;
+    mode_ = app::CardEditorMode::Edit;
     edited_card_id_ = card.id;
     types_.reloadTypes();
     form_.setSaveCaption(kEditCaption);
@@ -130,8 +129,8 @@ void CardEditor::startEditing(const cards::SecurityCard& card) {
     form_.setText(EditorBox::Letters, card.letters);
 }
 
-CardEditorInput CardEditor::readInput() const {
-    CardEditorInput input;
+app::CardEditorInput CardEditor::readInput() const {
+    app::CardEditorInput input;
     if (const int selected = form_.selectedType(); selected >= 0) input.type = form_.typeText(selected);
     input.account = form_.text(EditorBox::Account);
     input.serial = form_.text(EditorBox::Serial);
@@ -140,18 +139,18 @@ CardEditorInput CardEditor::readInput() const {
 }
 
 void CardEditor::save() {
-    const CardEditorInput input = readInput();
-    const CardValidation check = ValidateCardInput(input, mode_, store_, edited_card_id_);
+    const app::CardEditorInput input = readInput();
+    const app::CardValidation check = app::ValidateCardInput(input, mode_, store_, edited_card_id_);
     if (!check.ok) {
         dialogs_.showError(check.message);
-        const auto box_of = [](EditorField field) {
-            return field == EditorField::Account ? EditorBox::Account
-                 : field == EditorField::Serial  ? EditorBox::Serial
+        const auto box_of = [](app::EditorField field) {
+            return field == app::EditorField::Account ? EditorBox::Account
+                 : field == app::EditorField::Serial  ? EditorBox::Serial
                                                         : EditorBox::Content;
         };
         switch (check.focus) {
-            case EditorField::None: break;
-            case EditorField::Type: form_.focusTypeList(); break;
+            case app::EditorField::None: break;
+            case app::EditorField::Type: form_.focusTypeList(); break;
             default:
                 if (check.clearField) form_.setText(box_of(check.focus), "");
                 form_.focus(box_of(check.focus));
@@ -165,13 +164,13 @@ void CardEditor::save() {
                                    std::string(lookup::StoredText(form_.orientation())),
                                    input.content,
                                    form_.text(EditorBox::Letters)};
-    const bool adding = mode_ == CardEditorMode::Add;
+    const bool adding = mode_ == app::CardEditorMode::Add;
     const bool saved = (adding ? store_.insertCard(card) : store_.updateCard(card)).ok();
     if (!saved) {
-        dialogs_.showError(adding ? kNotAdded : kNotEdited);
+        dialogs_.showError(adding ? app::kCardNotAdded : kNotEdited);
         return;
     }
-    dialogs_.showInformation(adding ? kAdded : kEdited);
+    dialogs_.showInformation(adding ? app::kCardAdded : kEdited);
     if (reload_card_list_) reload_card_list_();
     form_.close();
 }

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/card_checks.h"
 #include "store/card_store.h"
-#include "ui/editor/card_checks.h"
 #include "ui/editor/card_editor_form.h"
 #include "ui/editor/card_type_manager.h"
 
@@ -63,14 +63,14 @@ public:
     CardTypeManager& types() { return types_; }
 
 private:
-    CardEditorInput readInput() const;
+    app::CardEditorInput readInput() const;
 
     CardEditorForm& form_;
     EditorDialogs& dialogs_;
     store::CardStore& store_;
     std::function<void()> reload_card_list_;
     CardTypeManager types_;
-    CardEditorMode mode_ = CardEditorMode::Add;
+    app::CardEditorMode mode_ = app::CardEditorMode::Add;
     std::optional<std::int32_t> edited_card_id_;  // edit mode: the card a save replaces, which may keep its account
 };
 

@@ -19,8 +19,8 @@
 #include "win32/program_icon.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
-#include "win32/window_text.h"
 #include "win32/window.h"
+#include "win32/window_text.h"
 
 namespace ui {
 namespace {
@@ -41,9 +41,9 @@ constexpr ControlSpec kControls[] = {
     Spec(新建类型, ControlKind::Button, "", 184, 8, 64, 24, "新建类型"),
     Spec(删除类型, ControlKind::Button, "", 256, 8, 64, 24, "删除类型"),
     Spec(标签2, ControlKind::Label, "", 8, 40, 80, 24, "密保卡帐号："),
-    Spec(密保帐号, ControlKind::Edit, "", 80, 41, 232, 20, kAccountPrompt),
+    Spec(密保帐号, ControlKind::Edit, "", 80, 41, 232, 20, app::kAccountPrompt),
     Spec(标签3, ControlKind::Label, "", 8, 72, 88, 24, "密保序列号："),
-    Spec(密保序列号, ControlKind::Edit, "", 80, 72, 232, 20, kSerialPrompt),
+    Spec(密保序列号, ControlKind::Edit, "", 80, 72, 232, 20, app::kSerialPrompt),
     Spec(标签6, ControlKind::Label, "", 8, 104, 80, 24, "坐标字母串："),
     Spec(坐标字母串框, ControlKind::Edit, "", 80, 104, 180, 20, cards::kDefaultLetters),
     Spec(按钮1, ControlKind::Button, "", 260, 103, 35, 20, "分割"),
@@ -322,7 +322,7 @@ void CardEditorWindow::open(HWND owner, store::CardStore& store, const CardEdito
                             const std::function<void()>& reload_card_list) {
     WinEditorDialogs dialogs;
     std::optional<cards::SecurityCard> card;
-    if (request.mode == CardEditorMode::Edit) {
+    if (request.mode == app::CardEditorMode::Edit) {
         card = CardEditor::FindCardToEdit(store, dialogs, request.selected_account);
         if (!card) return;
     }

@@ -8,14 +8,14 @@
 #include <functional>
 #include <string>
 
+#include "app/card_checks.h"
 #include "store/card_store.h"
-#include "ui/editor/card_checks.h"
 
 namespace ui {
 
 
 struct CardEditorRequest {
-    CardEditorMode mode = CardEditorMode::Add;
+    app::CardEditorMode mode = app::CardEditorMode::Add;
     std::string selected_account;  // Edit: the account of the main list's current row
 };
 

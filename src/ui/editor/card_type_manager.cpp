@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/card_outcome_texts.h"
 #include "store/failure_text.h"
 
 namespace ui {
@@ -10,9 +11,6 @@ namespace {
 
 constexpr std::string_view kNewTypePrompt = "请输入新建类型名称！\r\n比如：腾讯密保，网易密保，网游密保，网站密保等";
 constexpr std::string_view kNewTypeTitle = "新建类型";
-constexpr std::string_view kEmptyType = "不能创建空类型！";
-constexpr std::string_view kTypeCreated = "新建类型完毕！";
-constexpr std::string_view kTypeNotCreated = "新建类型失败！";
 constexpr std::string_view kTypesNotRead = "密保卡类型读取失败！";
 constexpr std::string_view kNoTypeSelected = "错误命令，请选择要删除的类型。";
 
@@ -42,12 +40,12 @@ bool CardTypeManager::createType() {
     if (!name) return false;
     // Taken as typed: a name of blanks is a name.
     if (name->empty()) {
-        dialogs_.showError(kEmptyType);
+        dialogs_.showError(app::kEmptyType);
         return false;
     }
     const auto exists = store_.typeExists(*name);
     if (!exists.ok()) {
-        dialogs_.showError(store::WithReason(kTypeNotCreated, exists.status()));
+        dialogs_.showError(store::WithReason(app::kTypeNotCreated, exists.status()));
         return false;
     }
     if (exists.value()) {
@@ -55,10 +53,10 @@ bool CardTypeManager::createType() {
         return false;
     }
     if (!store_.insertType(*name).ok()) {
-        dialogs_.showError(kTypeNotCreated);
+        dialogs_.showError(app::kTypeNotCreated);
         return false;
     }
-    dialogs_.showInformation(kTypeCreated);
+    dialogs_.showInformation(app::kTypeCreated);
     reloadAndSelectLast();
     return true;
 }

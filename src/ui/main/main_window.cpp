@@ -224,14 +224,14 @@ void MainWindow::onTrayEvent(UINT mouse_message) {
     }
 }
 
-void MainWindow::addCard() { openEditor(CardEditorMode::Add, ""); }
+void MainWindow::addCard() { openEditor(app::CardEditorMode::Add, ""); }
 
 void MainWindow::editSelectedCard() {
     const std::optional<CardRow> row = card_list_.currentRow();
-    if (row) openEditor(CardEditorMode::Edit, row->account);
+    if (row) openEditor(app::CardEditorMode::Edit, row->account);
 }
 
-void MainWindow::openEditor(CardEditorMode mode, const std::string& account) {
+void MainWindow::openEditor(app::CardEditorMode mode, const std::string& account) {
     CardEditorWindow::open(hwnd(), card_store_, {mode, account}, [this] { card_list_.reload(); });
 }
 

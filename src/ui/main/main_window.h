@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "app/app_paths.h"
+#include "app/card_checks.h"
 #include "app/hotkey_registry.h"
 #include "app/profile_settings.h"
 #include "lookup/auto_typer.h"
 #include "lookup/foreground_input_target.h"
 #include "store/card_store.h"
 #include "ui/adbox/ad_view_win.h"
-#include "ui/editor/card_checks.h"
 #include "ui/main/card_list_panel.h"
 #include "ui/main/query_panel.h"
 #include "ui/main/screen_keyboard.h"
@@ -74,7 +74,7 @@ private:
     void showAbout();
     void addCard();
     void editSelectedCard();
-    void openEditor(CardEditorMode mode, const std::string& account);
+    void openEditor(app::CardEditorMode mode, const std::string& account);
     void openDatabaseTool();
     void saveTypingSetting(std::string_view key, const std::string& value);
 

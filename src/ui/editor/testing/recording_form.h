@@ -18,8 +18,8 @@ class RecordingForm final : public CardEditorForm {
 public:
     std::vector<std::string> types;
     int selected = -1;
-    std::map<EditorBox, std::string> texts{{EditorBox::Account, std::string(kAccountPrompt)},
-                                           {EditorBox::Serial, std::string(kSerialPrompt)},
+    std::map<EditorBox, std::string> texts{{EditorBox::Account, std::string(app::kAccountPrompt)},
+                                           {EditorBox::Serial, std::string(app::kSerialPrompt)},
                                            {EditorBox::Letters, std::string(cards::kDefaultLetters)},
                                            {EditorBox::Content, ""}};
     std::string focused;  // "type", "account", "serial", "letters", "content"

@@ -1,9 +1,9 @@
-#include "ui/editor/card_checks.h"
+#include "app/card_checks.h"
 
 #include "cards/card_rules.h"
 #include "store/failure_text.h"
 
-namespace ui {
+namespace app {
 namespace {
 
 constexpr std::string_view kNoType = "请选择密保类型！（如果没有可以自己创建！）";
@@ -50,4 +50,4 @@ CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mo
     return CardValidation::Passed();
 }
 
-}  // namespace ui
+}  // namespace app

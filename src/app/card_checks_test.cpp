@@ -1,10 +1,10 @@
-#include "ui/editor/card_checks.h"
+#include "app/card_checks.h"
 
 #include <gtest/gtest.h>
 
 #include "store/testing/mem_card_store.h"
 
-namespace ui {
+namespace app {
 namespace {
 
 class CardValidationTest : public ::testing::Test {
@@ -76,4 +76,4 @@ TEST_F(CardValidationTest, UntrimmedTextsPass) {
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace app

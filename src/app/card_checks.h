@@ -12,7 +12,7 @@
 
 #include "store/card_store.h"
 
-namespace ui {
+namespace app {
 
 enum class CardEditorMode { Add = 0, Edit = 1 };
 
@@ -50,4 +50,4 @@ inline constexpr std::string_view kSerialPrompt = "请输入密保卡的序列�
 [[nodiscard]] CardValidation ValidateCardInput(const CardEditorInput& input, CardEditorMode mode, store::CardStore& store,
                                                std::optional<std::int32_t> edited_card_id = std::nullopt);
 
-}  // namespace ui
+}  // namespace app
