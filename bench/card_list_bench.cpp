@@ -82,11 +82,12 @@ double MedianMs(const std::function<void()>& run) {
     return times[times.size() / 2];
 }
 
-double PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+// The working set: Wine leaves the private-bytes counter without a value.
+double ProcessBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    return static_cast<double>(counters.PrivateUsage);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<double>(counters.WorkingSetSize);
 }
 
 // What the cards' summaries take as the store's CardSummary values: the values
@@ -181,12 +182,12 @@ int MeasureFile(const std::string& path, const std::string& password) {
     PumpMessages();
 
     // Before the first reload: what the process gains from here on is the list's.
-    const double memory_before = PrivateBytes();
+    const double memory_before = ProcessBytes();
     const double reload_ms = MedianMs([&] {
         cards.reload();
         ::UpdateWindow(list);
     });
-    const double memory_gained = PrivateBytes() - memory_before;
+    const double memory_gained = ProcessBytes() - memory_before;
     const double load_ms = MedianMs([&] { (void)store.loadCardSummaries(); });
     const int rows = ListView_GetItemCount(list);
     const std::string count = Thousands(static_cast<std::size_t>(rows));
