@@ -29,6 +29,7 @@ constexpr char kAnswer[] = "1234\r\n\r\n56\r\n\r\n789\r\n\r\n";
 constexpr long kCharactersPerPress = 4 + 2 + 3;
 constexpr int kFastestSpeed = 0;
 constexpr UINT kTypingHotkeyId = 2;
+constexpr double kTargetMs = 1;
 
 // The main window's side, reading the answer from a real label as the program does.
 class LabelHost final : public lookup::TypingHost {
@@ -175,5 +176,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("posting the 9 characters alone, for comparison\n");
     std::printf("  median %8.1f us   90th percentile %8.1f us   fastest %8.1f us\n", Percentile(posting_only, 0.5),
                 Percentile(posting_only, 0.9), Percentile(posting_only, 0.0));
+    const double median_ms = Percentile(microseconds, 0.5) / 1000;
+    std::printf("[figure] Alt+P to last character, fastest speed: %.2f ms median / <= %.0f ms %s\n", median_ms,
+                kTargetMs, median_ms <= kTargetMs ? "met" : "NOT met");
     return 0;
 }

@@ -38,8 +38,10 @@ python3 "$here/bench/card_summary.py" "$data"
 echo "== startup_bench (under Wine)"
 (cd "$here/build/windows/bin" && "$here/cmake/wine-run.sh" startup_bench.exe)
 
-echo "== card_list_bench (under Wine): 10,000 cards"
-(cd "$here/build/windows/bin" && "$here/cmake/wine-run.sh" card_list_bench.exe "Z:$(echo "$data/cards_10000.mdb" | tr / '\\')" "$password")
+for cards in 10000 100000; do
+  echo "== card_list_bench (under Wine): $cards cards"
+  (cd "$here/build/windows/bin" && "$here/cmake/wine-run.sh" card_list_bench.exe "Z:$(echo "$data/cards_$cards.mdb" | tr / '\\')" "$password")
+done
 
 echo "== typing_bench (under Wine)"
 (cd "$here/build/windows/bin" && "$here/cmake/wine-run.sh" typing_bench.exe)

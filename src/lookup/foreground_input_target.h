@@ -1,7 +1,7 @@
-// The Windows side of the auto-typer: the focused control of the foreground window,
-// found by sharing its thread's input state for a moment, and character messages
-// posted to it. Nothing is found when there is no foreground window or its thread's
-// input cannot be shared (then our own thread's focus would be the wrong answer).
+// The Windows side of the auto-typer: the focused control of the foreground window
+// (the focus of the input state its thread uses, our own when our window is in front),
+// and character messages posted to it. Nothing is found when there is no foreground
+// window or its thread's input state cannot be read.
 #pragma once
 
 #include "lookup/auto_typer.h"

@@ -10,6 +10,9 @@ constexpr std::string_view kLoadCardSummaries = "SELECT ID, mb_type, mb_account 
 constexpr std::string_view kFindCardsByAccount = "SELECT * FROM mb_data WHERE mb_account = ?";
 constexpr std::string_view kSearchByType = "SELECT * FROM mb_data WHERE mb_type LIKE ?";
 constexpr std::string_view kSearchByAccount = "SELECT * FROM mb_data WHERE mb_account LIKE ?";
+constexpr std::string_view kSearchSummariesByType = "SELECT ID, mb_type, mb_account FROM mb_data WHERE mb_type LIKE ?";
+constexpr std::string_view kSearchSummariesByAccount =
+    "SELECT ID, mb_type, mb_account FROM mb_data WHERE mb_account LIKE ?";
 constexpr std::string_view kInsertCard =
     "INSERT INTO mb_data (mb_type, mb_account, mb_sn, mb_xandy, mb_text, mb_letter) VALUES (?, ?, ?, ?, ?, ?)";
 constexpr std::string_view kUpdateCard =
@@ -35,9 +38,8 @@ SecurityCard ReadCard(const ResultSet& rows) {
     return card;
 }
 
-CardSummary ReadSummary(const ResultSet& rows) {
-    return {rows.readInteger("ID"), rows.readText("mb_type"), rows.readText("mb_account")};
-}
+// The keyword's own "%" and "_" stay wildcards, as callers expect.
+BoundValue ContainsPattern(std::string_view keyword) { return "%" + std::string(keyword) + "%"; }
 
 std::string ReadType(const ResultSet& rows) { return rows.readText("mb_type"); }
 
@@ -69,18 +71,31 @@ base::Result<std::vector<Row>> CardStore::queryRows(std::string_view statement,
 
 base::Result<std::vector<SecurityCard>> CardStore::loadAllCards() { return queryRows(kLoadAllCards, {}, ReadCard); }
 
-base::Result<std::vector<CardSummary>> CardStore::loadCardSummaries() {
-    return queryRows(kLoadCardSummaries, {}, ReadSummary);
+base::Result<CardSummaryList> CardStore::querySummaries(std::string_view statement,
+                                                        const std::vector<BoundValue>& parameters) {
+    BASE_ASSIGN_OR_RETURN(auto rows, connection_.query(statement, parameters));
+    CardSummaryList result;
+    for (; !rows.atEnd(); rows.next())
+        result.append(rows.readInteger("ID"), rows.readText("mb_type"), rows.readText("mb_account"));
+    rows.close();
+    result.shrinkToFit();
+    return result;
 }
+
+base::Result<CardSummaryList> CardStore::loadCardSummaries() { return querySummaries(kLoadCardSummaries, {}); }
 
 base::Result<std::vector<SecurityCard>> CardStore::findCardsByAccount(std::string_view account) {
     return queryRows(kFindCardsByAccount, {Text(account)}, ReadCard);
 }
 
 base::Result<std::vector<SecurityCard>> CardStore::searchCards(SearchColumn column, std::string_view keyword) {
-    // The keyword's own "%" and "_" stay wildcards, as callers expect.
-    const std::string pattern = "%" + std::string(keyword) + "%";
-    return queryRows(column == SearchColumn::Type ? kSearchByType : kSearchByAccount, {Text(pattern)}, ReadCard);
+    return queryRows(column == SearchColumn::Type ? kSearchByType : kSearchByAccount, {ContainsPattern(keyword)},
+                     ReadCard);
+}
+
+base::Result<CardSummaryList> CardStore::searchCardSummaries(SearchColumn column, std::string_view keyword) {
+    return querySummaries(column == SearchColumn::Type ? kSearchSummariesByType : kSearchSummariesByAccount,
+                          {ContainsPattern(keyword)});
 }
 
 std::vector<BoundValue> CardStore::storedValues(const SecurityCard& card) {

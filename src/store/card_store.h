@@ -47,9 +47,11 @@ public:
 
     [[nodiscard]] base::Result<std::vector<SecurityCard>> loadAllCards();
     // Every card as the list shows it, in store order; the long columns are not read.
-    [[nodiscard]] base::Result<std::vector<CardSummary>> loadCardSummaries();
+    [[nodiscard]] base::Result<CardSummaryList> loadCardSummaries();
     [[nodiscard]] base::Result<std::vector<SecurityCard>> findCardsByAccount(std::string_view account);
     [[nodiscard]] base::Result<std::vector<SecurityCard>> searchCards(SearchColumn column, std::string_view keyword);
+    // The cards searchCards finds, as the list shows them.
+    [[nodiscard]] base::Result<CardSummaryList> searchCardSummaries(SearchColumn column, std::string_view keyword);
     [[nodiscard]] base::Status insertCard(const SecurityCard& card);
     // The card with `card.id`; InvalidArgument for a card without one.
     [[nodiscard]] base::Status updateCard(const SecurityCard& card);
@@ -71,6 +73,9 @@ private:
     template <typename Row>
     base::Result<std::vector<Row>> queryRows(std::string_view statement, const std::vector<BoundValue>& parameters,
                                              Row (*read)(const ResultSet&));
+
+    [[nodiscard]] base::Result<CardSummaryList> querySummaries(std::string_view statement,
+                                                               const std::vector<BoundValue>& parameters);
 
     // The six texts of a card in the order of the insert and update statements.
     std::vector<BoundValue> storedValues(const SecurityCard& card);

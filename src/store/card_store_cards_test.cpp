@@ -44,7 +44,10 @@ TEST_P(CardStoreTest, SummariesShowTheFullCardsInTheSameOrder) {
     std::vector<CardSummary> expected;
     for (const SecurityCard& card : Value(store_->loadAllCards())) expected.push_back({card.id.value(), card.type, card.account});
     ASSERT_EQ(expected.size(), 3u);
-    EXPECT_EQ(Value(store_->loadCardSummaries()), expected);
+    const CardSummaryList summaries = Value(store_->loadCardSummaries());
+    std::vector<CardSummary> listed;
+    for (std::size_t i = 0; i < summaries.size(); ++i) listed.push_back(summaries.copyAt(i));
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_P(CardStoreTest, UpdateChangesTheCardWithItsIdAlone) {

@@ -68,6 +68,7 @@ TEST_P(CardStoreTest, SearchKeywordsActAsPatterns) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Accounts(Value(store_->searchCards(c.column, c.keyword))), c.accounts) << c.keyword;
+        EXPECT_EQ(Accounts(Value(store_->searchCardSummaries(c.column, c.keyword))), c.accounts) << c.keyword;
     }
 }
 

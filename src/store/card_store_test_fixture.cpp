@@ -29,6 +29,12 @@ std::vector<std::string> Accounts(const std::vector<SecurityCard>& cards) {
     return accounts;
 }
 
+std::vector<std::string> Accounts(const CardSummaryList& cards) {
+    std::vector<std::string> accounts;
+    for (std::size_t i = 0; i < cards.size(); ++i) accounts.emplace_back(cards[i].account);
+    return accounts;
+}
+
 namespace {
 
 class MemoryFiles final : public DatabaseFiles {

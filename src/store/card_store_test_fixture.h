@@ -22,6 +22,7 @@ inline constexpr const char* kPassword = "secret";
 SecurityCard Card(std::string type, std::string account, std::string serial = "3132");
 SecurityCard WithId(SecurityCard card, std::int32_t id);
 std::vector<std::string> Accounts(const std::vector<SecurityCard>& cards);
+std::vector<std::string> Accounts(const CardSummaryList& cards);
 
 using Texts = std::vector<std::string>;
 

@@ -1,6 +1,5 @@
 #include "ui/main/card_list_panel.h"
 
-#include <array>
 
 #include "base/text_to_integer.h"
 #include "store/failure_text.h"
@@ -19,12 +18,11 @@ namespace {
 constexpr std::string_view kCardListNotRead = "密保卡列表读取失败！";
 
 std::string IdText(std::int32_t id) { return std::to_string(id); }
-std::string IdText(const std::optional<std::int32_t>& id) { return id ? IdText(*id) : std::string(); }
 }  // namespace
 
 void CardListPanel::reload() {
-    surface_.clearRows(超级列表框1);
-    const auto loaded = store_.loadCardSummaries();
+    clear();
+    auto loaded = store_.loadCardSummaries();
     if (!loaded.ok()) {
         // Not the empty-store panel: the cards may all be there, only unreadable now.
         surface_.setVisible(外形框1, false);
@@ -32,31 +30,32 @@ void CardListPanel::reload() {
         dialogs_.showError(store::WithReason(kCardListNotRead, loaded.status()));
         return;
     }
-    const std::vector<store::CardSummary>& cards = loaded.value();
-    if (cards.empty()) {
+    if (loaded->empty()) {
         showCover(外形框1, kEmptyStoreCentring);
         surface_.setEnabled(分组框2, false);
         return;
     }
     surface_.setVisible(外形框1, false);
     surface_.setEnabled(分组框2, true);
-    showCards(cards);
+    showCards(std::move(loaded).value());
 }
 
-template <typename Card>
-void CardListPanel::showRows(const std::vector<Card>& cards) {
-    surface_.clearRows(超级列表框1);
-    surface_.beginRows(超级列表框1, cards.size());
-    for (const Card& card : cards) {
-        const std::string id = IdText(card.id);
-        const std::array<std::string_view, 3> cells{id, card.type, card.account};
-        surface_.appendRow(超级列表框1, cells);
+void CardListPanel::showCards(store::CardSummaryList cards) {
+    rows_ = std::move(cards);
+    surface_.showRows(超级列表框1, *this);
+}
+
+std::string CardListPanel::cellText(std::size_t row, int column) const {
+    if (row >= rows_.size()) return {};
+    const store::CardSummaryView card = rows_[row];
+    switch (column) {
+        case 0: return IdText(card.id);
+        case 1: return std::string(card.type);
+        case 2: return std::string(card.account);
+        default: return {};
     }
-    surface_.endRows(超级列表框1);
 }
 
-void CardListPanel::showCards(const std::vector<store::CardSummary>& cards) { showRows(cards); }
-void CardListPanel::showCards(const std::vector<cards::SecurityCard>& cards) { showRows(cards); }
 
 void CardListPanel::showCover(std::string_view panel, CentringFactors factors) {
     const PanelOrigin origin = CentredOrigin(surface_.size(分组框1), surface_.size(panel), factors);
@@ -66,9 +65,9 @@ void CardListPanel::showCover(std::string_view panel, CentringFactors factors) {
 
 std::optional<CardRow> CardListPanel::currentRow() const {
     const int row = surface_.currentRow(超级列表框1);
-    if (row < 0) return std::nullopt;
-    return CardRow{surface_.cellText(超级列表框1, row, 0), surface_.cellText(超级列表框1, row, 1),
-                   surface_.cellText(超级列表框1, row, 2)};
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return std::nullopt;
+    const auto at = static_cast<std::size_t>(row);
+    return CardRow{cellText(at, 0), cellText(at, 1), cellText(at, 2)};
 }
 
 void CardListPanel::deleteCurrentCard(UserDialogs& dialogs) {

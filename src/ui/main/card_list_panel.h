@@ -1,12 +1,12 @@
 // CardListPanel: the card list of the main window with its two cover panels, and the
 // delete command that works on its current row. The list shows exactly what the last
 // reload or search put there; a row carries the card's ID, type and account and nothing
-// else, so every command reads the chosen card from the current row.
+// else, so every command reads the chosen card from the current row. The panel keeps
+// those rows packed and is the list's RowSource: the list holds only their number.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "store/card_store.h"
 #include "ui/main/control_surface.h"
@@ -35,7 +35,7 @@ struct CardRow {
     std::string account;
 };
 
-class CardListPanel {
+class CardListPanel final : public RowSource {
 public:
     CardListPanel(ControlSurface& surface, store::CardStore& store, UserDialogs& dialogs)
         : surface_(surface), store_(store), dialogs_(dialogs) {}
@@ -45,8 +45,8 @@ public:
     // search bar.
     void reload();
     // Replaces the rows with these cards, in their order; no row is current afterwards.
-    void showCards(const std::vector<store::CardSummary>& cards);
-    void showCards(const std::vector<cards::SecurityCard>& cards);
+    void showCards(store::CardSummaryList cards);
+    void clear() { showCards({}); }
     // Places a cover panel by its centring rule and shows it.
     void showCover(std::string_view panel, CentringFactors factors);
 
@@ -56,13 +56,16 @@ public:
     // Asks, deletes by the row's ID, tells and reloads; a refused deletion stays silent.
     void deleteCurrentCard(UserDialogs& dialogs);
 
+    // Column 0 the ID as decimal text, 1 the type, 2 the account; empty outside the rows.
+    std::size_t rowCount() const override { return rows_.size(); }
+    std::string cellText(std::size_t row, int column) const override;
+
 private:
-    template <typename Card>
-    void showRows(const std::vector<Card>& cards);
 
     ControlSurface& surface_;
     store::CardStore& store_;
     UserDialogs& dialogs_;
+    store::CardSummaryList rows_;
 };
 
 }  // namespace ui

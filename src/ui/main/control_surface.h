@@ -3,9 +3,10 @@
 // a recording fake; the window's side only reads and writes the real controls.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
+
+#include "ui/main/row_source.h"
 
 namespace ui {
 
@@ -33,14 +34,11 @@ public:
     // (the box's limit and letter conversion apply).
     virtual void typeAtEnd(std::string_view control, std::string_view text) = 0;
 
-    // Report lists: rows of texts, the current row an index (-1: none).
-    virtual void clearRows(std::string_view list) = 0;
-    virtual void appendRow(std::string_view list, std::span<const std::string_view> cells) = 0;
-    // Around appending many rows: the list is drawn once at the end, not after each row.
-    virtual void beginRows(std::string_view list, std::size_t expected_rows) = 0;
-    virtual void endRows(std::string_view list) = 0;
+    // Report lists hold only the number of their rows and ask `rows` for the texts of
+    // those they draw, so a list of any length fills at once. `rows` stays alive and
+    // unchanged until the next showRows; afterwards no row is current (-1: none).
+    virtual void showRows(std::string_view list, const RowSource& rows) = 0;
     virtual int currentRow(std::string_view list) const = 0;
-    virtual std::string cellText(std::string_view list, int row, int column) const = 0;
 
     // Drop-down lists and combo boxes: entries, the selected one an index (-1: none).
     virtual void clearEntries(std::string_view combo) = 0;

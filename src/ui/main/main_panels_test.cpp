@@ -66,7 +66,7 @@ TEST_F(MainPanels, AnEmptyStoreShowsItsPanelOffCentreAndLocksTheSearchUntilACard
     EXPECT_FALSE(surface[外形框1].visible);
     EXPECT_TRUE(surface[分组框2].enabled);
     const std::vector<std::vector<std::string>> rows{{"1", "QQ", "first"}, {"2", "Game", "second"}};
-    EXPECT_EQ(surface[超级列表框1].rows, rows);
+    EXPECT_EQ(surface.rows(超级列表框1), rows);
     EXPECT_EQ(surface[超级列表框1].current_row, -1);
 }
 
@@ -75,7 +75,7 @@ TEST_F(MainPanels, AStoreThatCannotBeReadIsNoEmptyStore) {
     list.reload();
     store.close();
     list.reload();
-    EXPECT_TRUE(surface[超级列表框1].rows.empty());
+    EXPECT_TRUE(surface.rows(超级列表框1).empty());
     EXPECT_FALSE(surface[外形框1].visible);
     EXPECT_FALSE(surface[分组框2].enabled);
     ASSERT_FALSE(dialogs.shown.empty());
@@ -103,24 +103,24 @@ TEST_F(MainPanels, SearchRefusesPromptsFindsSubstringsInAnyCaseAndCoversAnEmptyR
         search.search();
         EXPECT_EQ(dialogs.shown.back(), "error: 请输入[密保帐号]搜索关键字！");
         EXPECT_EQ(surface.focused, std::string(搜索关键字));
-        EXPECT_EQ(surface[超级列表框1].rows.size(), 3u);  // untouched
+        EXPECT_EQ(surface.rows(超级列表框1).size(), 3u);  // untouched
     }
 
     surface[搜索关键字].text = "Qq";
     search.search();
-    ASSERT_EQ(surface[超级列表框1].rows.size(), 2u);
-    EXPECT_EQ(surface[超级列表框1].rows[0][2], "myQQ");
-    EXPECT_EQ(surface[超级列表框1].rows[1][2], "qqq");
+    ASSERT_EQ(surface.rows(超级列表框1).size(), 2u);
+    EXPECT_EQ(surface.rows(超级列表框1)[0][2], "myQQ");
+    EXPECT_EQ(surface.rows(超级列表框1)[1][2], "qqq");
 
     surface[搜索关键字].text = "nobody";
     search.search();
-    EXPECT_TRUE(surface[超级列表框1].rows.empty());
+    EXPECT_TRUE(surface.rows(超级列表框1).empty());
     EXPECT_TRUE(surface[外形框3].visible);
     EXPECT_EQ((PanelOrigin{surface[外形框3].x, surface[外形框3].y}), (PanelOrigin{17, 76}));
 
     // A reload fills the list under the no-result panel; only its own buttons or a hit hide it.
     list.reload();
-    EXPECT_EQ(surface[超级列表框1].rows.size(), 3u);
+    EXPECT_EQ(surface.rows(超级列表框1).size(), 3u);
     EXPECT_TRUE(surface[外形框3].visible);
     search.continueSearching();
     EXPECT_FALSE(surface[外形框3].visible);
@@ -143,8 +143,8 @@ TEST_F(MainPanels, SearchingByTypeOffersTheStoredTypesAndSearchesAPickAtOnce) {
     search.search();
     EXPECT_EQ(dialogs.shown.back(), "error: 请输入[密保类型]搜索关键字！");
     search.searchPickedType(1);
-    ASSERT_EQ(surface[超级列表框1].rows.size(), 1u);
-    EXPECT_EQ(surface[超级列表框1].rows[0][2], "b");
+    ASSERT_EQ(surface.rows(超级列表框1).size(), 1u);
+    EXPECT_EQ(surface.rows(超级列表框1)[0][2], "b");
 
     surface.selectEntry(搜索类型, 1);
     search.onSearchTypeChanged();
@@ -167,13 +167,35 @@ TEST_F(MainPanels, DeletingAsksByTypeAndAccountAndRemovesByTheRowsId) {
     dialogs.answer_yes = true;
     list.deleteCurrentCard(dialogs);
     EXPECT_EQ(dialogs.shown.back(), "information: 密保卡：[Game]-[drop] 已经被删除！");
-    ASSERT_EQ(surface[超级列表框1].rows.size(), 1u);
-    EXPECT_EQ(surface[超级列表框1].rows[0][2], "keep");
+    ASSERT_EQ(surface.rows(超级列表框1).size(), 1u);
+    EXPECT_EQ(surface.rows(超级列表框1)[0][2], "keep");
 
     dialogs.shown.clear();
     surface[超级列表框1].current_row = -1;
     list.deleteCurrentCard(dialogs);  // no row: nothing
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Typing in the list jumps to a row by its ID text, as a list that holds its own texts does.
+TEST_F(MainPanels, TheListFindsRowsByTheirIdText) {
+    for (int i = 0; i < 12; ++i) addCard("T", "a" + std::to_string(i));
+    list.reload();
+    const struct {
+        std::string_view text;
+        int start;
+        bool prefix, wrap;
+        int row;
+    } cases[] = {
+        {"1", 0, true, false, 0},    {"1", 1, true, false, 9},     {"1", 12, true, true, 0},
+        {"12", 0, true, false, 11},  {"1", 0, false, false, 0},    {"10", 10, false, false, -1},
+        {"10", 10, false, true, 9},  {"7", 8, true, false, -1},    {"", 5, true, false, 5},
+        {"x", 0, true, true, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FindRow(list, c.text, c.start, c.prefix, c.wrap), c.row) << c.text << " from " << c.start;
+    }
+    list.clear();
+    EXPECT_EQ(FindRow(list, "1", 0, true, true), -1);
 }
 
 TEST_F(MainPanels, ASelectedCardIsAnsweredAndTheButtonTogglesToRequery) {

@@ -80,9 +80,12 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             events_.command(LOWORD(wparam), HIWORD(wparam));
             return 0;
-        case WM_NOTIFY:
-            events_.notify(*reinterpret_cast<const NMHDR*>(lparam));
+        case WM_NOTIFY: {
+            NMHDR& header = *reinterpret_cast<NMHDR*>(lparam);
+            if (LRESULT answer = 0; surface_.answerRowRequest(header, answer)) return answer;
+            events_.notify(header);
             return 0;
+        }
         case WM_TIMER:
             if (wparam == kAdvanceTimer) {
                 query_panel_.onAdvanceTimer();

@@ -49,7 +49,8 @@ std::vector<ControlSpec> BuildTable() {
         Spec(搜索按钮, ControlKind::Button, 分组框2, 393, 12, 56, 24, "搜 索"),
         // Card list and the two panels that cover it.
         Spec(分组框1, ControlKind::GroupBox, "", 8, 56, 299, 280, "密保列表"),
-        Spec(超级列表框1, ControlKind::ListView, 分组框1, 7, 16, 284, 256),
+        // Holds only the number of its rows; the card list panel supplies their texts.
+        Spec(超级列表框1, ControlKind::ListView, 分组框1, 7, 16, 284, 256, "", LVS_OWNERDATA),
         Spec(外形框1, ControlKind::Panel, 分组框1, 0, 0, 264, 128, "", SS_SUNKEN),
         Spec(标签5, ControlKind::Label, 外形框1, 21, 16, 232, 24, "当前数据库中无密保卡！"),
         Spec(添加信息, ControlKind::Button, 外形框1, 62, 52, 136, 32, "立即添加信息"),

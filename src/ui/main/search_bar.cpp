@@ -33,19 +33,18 @@ void SearchBar::search() {
         surface_.focus(搜索关键字);
         return;
     }
-    surface_.clearRows(超级列表框1);
-    const auto found = store_.searchCards(column, keyword);
+    list_.clear();
+    auto found = store_.searchCardSummaries(column, keyword);
     if (!found.ok()) {
         dialogs_.showError(store::WithReason(kSearchFailed, found.status()));
         return;
     }
-    const std::vector<cards::SecurityCard>& cards = found.value();
-    if (cards.empty()) {
+    if (found->empty()) {
         list_.showCover(外形框3, kNoResultCentring);
         return;
     }
     surface_.setVisible(外形框3, false);
-    list_.showCards(cards);
+    list_.showCards(std::move(found).value());
 }
 
 void SearchBar::searchPickedType(int entry) {

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "win32/wide_text.h"
 
 namespace ui {
@@ -42,53 +44,51 @@ void WinControlSurface::typeAtEnd(std::string_view control, std::string_view tex
     ::SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(win32::WideFromGbk(text).c_str()));
 }
 
-void WinControlSurface::clearRows(std::string_view list) {
+// The list drops its selection, focus and scroll position with its old rows.
+void WinControlSurface::showRows(std::string_view list, const RowSource& rows) {
     ++list_fillings_;
-    ListView_DeleteAllItems(controls_[list]);
-}
-
-void WinControlSurface::appendRow(std::string_view list, std::span<const std::string_view> cells) {
     HWND view = controls_[list];
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = ListView_GetItemCount(view);
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-        std::wstring text = win32::WideFromGbk(cells[column]);
-        item.iSubItem = static_cast<int>(column);
-        item.pszText = text.data();
-        if (column == 0) {
-            item.iItem = static_cast<int>(::SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-            if (item.iItem < 0) return;
-        } else {
-            ::SendMessageW(view, LVM_SETITEMTEXTW, static_cast<WPARAM>(item.iItem), reinterpret_cast<LPARAM>(&item));
-        }
-    }
-}
-
-void WinControlSurface::beginRows(std::string_view list, std::size_t expected_rows) {
-    HWND view = controls_[list];
-    ::SendMessageW(view, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(view, LVM_SETITEMCOUNT, expected_rows, LVSICF_NOINVALIDATEALL);
-}
-
-void WinControlSurface::endRows(std::string_view list) {
-    HWND view = controls_[list];
-    ::SendMessageW(view, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(view, nullptr, TRUE);
+    row_sources_[view] = &rows;
+    ListView_DeleteAllItems(view);
+    ListView_SetItemCountEx(view, static_cast<int>(rows.rowCount()), 0);
 }
 
 int WinControlSurface::currentRow(std::string_view list) const {
     return ListView_GetNextItem(controls_[list], -1, LVNI_SELECTED);
 }
 
-std::string WinControlSurface::cellText(std::string_view list, int row, int column) const {
-    wchar_t buffer[1024] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = buffer;
-    item.cchTextMax = static_cast<int>(std::size(buffer));
-    ::SendMessageW(controls_[list], LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return win32::GbkFromWide(buffer);
+bool WinControlSurface::answerRowRequest(NMHDR& header, LRESULT& answer) const {
+    const auto source = row_sources_.find(header.hwndFrom);
+    if (source == row_sources_.end()) return false;
+    const RowSource& rows = *source->second;
+    switch (header.code) {
+        case LVN_GETDISPINFOW: {
+            LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
+            if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0 && item.iItem >= 0) {
+                const std::wstring text =
+                    win32::WideFromGbk(rows.cellText(static_cast<std::size_t>(item.iItem), item.iSubItem));
+                const std::size_t length = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+                std::copy_n(text.data(), length, item.pszText);
+                item.pszText[length] = L'\0';
+            }
+            answer = 0;
+            return true;
+        }
+        case LVN_ODFINDITEMW: {
+            const auto& find = reinterpret_cast<const NMLVFINDITEMW&>(header);
+            const UINT flags = find.lvfi.flags;
+            answer = -1;
+            if ((flags & (LVFI_STRING | LVFI_PARTIAL)) && find.lvfi.psz) {
+                answer = FindRow(rows, win32::GbkFromWide(find.lvfi.psz), find.iStart, (flags & LVFI_PARTIAL) != 0,
+                                 (flags & LVFI_WRAP) != 0);
+            }
+            return true;
+        }
+        case LVN_ODCACHEHINT:  // the rows are at hand already
+            answer = 0;
+            return true;
+        default: return false;
+    }
 }
 
 void WinControlSurface::clearEntries(std::string_view combo) { ::SendMessageW(controls_[combo], CB_RESETCONTENT, 0, 0); }

@@ -2,6 +2,8 @@
 // made them, addressed by their designed names.
 #pragma once
 
+#include <map>
+
 #include "ui/main/control_surface.h"
 #include "win32/control_builder.h"
 #include "win32/dialog_focus.h"
@@ -21,17 +23,17 @@ public:
     ControlSize size(std::string_view control) const override;
     void moveTo(std::string_view control, int x, int y) override;
     void typeAtEnd(std::string_view control, std::string_view text) override;
-    void clearRows(std::string_view list) override;
-    void appendRow(std::string_view list, std::span<const std::string_view> cells) override;
-    void beginRows(std::string_view list, std::size_t expected_rows) override;
-    void endRows(std::string_view list) override;
+    void showRows(std::string_view list, const RowSource& rows) override;
     int currentRow(std::string_view list) const override;
-    std::string cellText(std::string_view list, int row, int column) const override;
     void clearEntries(std::string_view combo) override;
     void addEntry(std::string_view combo, std::string_view text) override;
     int selectedEntry(std::string_view combo) const override;
     void selectEntry(std::string_view combo, int index) override;
     void setDropDown(std::string_view combo, bool drop_down) override;
+
+    // A list's questions about its rows (their texts, a row by typed characters), sent
+    // to the window that holds it: true, with the answer, when it was one of them.
+    bool answerRowRequest(NMHDR& header, LRESULT& answer) const;
 
     // How many times a list has been emptied: rows of different fillings are different
     // cards even at the same index.
@@ -41,6 +43,7 @@ private:
     win32::Controls& controls_;
     win32::DialogFocus& focus_;
     unsigned list_fillings_ = 0;
+    std::map<HWND, const RowSource*> row_sources_;
 };
 
 }  // namespace ui

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <functional>
 #include <map>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +25,7 @@ public:
         int x = 0, y = 0;
         ControlSize size;
         std::size_t limit = 0;  // edit boxes: bytes; 0 for none
-        std::vector<std::vector<std::string>> rows;
+        const RowSource* row_source = nullptr;
         int current_row = -1;
         std::vector<std::string> entries;
         int selected = -1;
@@ -59,15 +58,18 @@ public:
             box.text += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         }
     }
-    void clearRows(std::string_view l) override { (*this)[l].rows.clear(), (*this)[l].current_row = -1; }
-    void appendRow(std::string_view l, std::span<const std::string_view> cells) override {
-        (*this)[l].rows.emplace_back(cells.begin(), cells.end());
+    void showRows(std::string_view l, const RowSource& source) override {
+        (*this)[l].row_source = &source, (*this)[l].current_row = -1;
     }
-    void beginRows(std::string_view, std::size_t) override {}
-    void endRows(std::string_view) override {}
     int currentRow(std::string_view l) const override { return at(l).current_row; }
-    std::string cellText(std::string_view l, int row, int column) const override {
-        return at(l).rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+    // The texts the list would show now.
+    std::vector<std::vector<std::string>> rows(std::string_view l) const {
+        std::vector<std::vector<std::string>> texts;
+        const RowSource* source = at(l).row_source;
+        for (std::size_t row = 0; source && row < source->rowCount(); ++row) {
+            texts.push_back({source->cellText(row, 0), source->cellText(row, 1), source->cellText(row, 2)});
+        }
+        return texts;
     }
     void clearEntries(std::string_view c) override { (*this)[c].entries.clear(), (*this)[c].selected = -1; }
     void addEntry(std::string_view c, std::string_view t) override { (*this)[c].entries.emplace_back(t); }
