@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/application.h"
+#include "app/startup_times.h"
 #include "build_settings.h"
 #include "ui/about/about_window.h"
 #include "ui/dbtool/database_tool_window.h"
@@ -63,6 +64,7 @@ bool MainWindow::open() {
     }
     ::ShowWindow(hwnd(), SW_SHOWNORMAL);
     ::UpdateWindow(hwnd());
+    app::StartupTimes::mark("first-paint");
     return true;
 }
 
@@ -75,6 +77,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CREATE:
             buildControls();
             routeEvents();
+            app::StartupTimes::mark("controls");
             if (app::StartupSequence(startup_, paths_, build_settings::kDatabasePassword).run()) startClockAndAdBox();
             return 0;
         case WM_COMMAND:
@@ -143,6 +146,7 @@ void MainWindow::startClockAndAdBox() {
     ad_view_ = adbox::AdView::Open(controls_[超文本浏览框1], controls_[广告遮罩], adbox::AdPageAddress());
     clock_.tick();
     ::SetTimer(hwnd(), kClockTimer, kClockPeriodMs, nullptr);
+    app::StartupTimes::mark("ad-box");
 }
 
 void MainWindow::onDpiChanged() {
