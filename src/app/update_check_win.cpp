@@ -15,6 +15,7 @@
 #include "win32/message_box.h"
 #include "win32/message_pause.h"
 #include "win32/shell_open.h"
+#include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 
 namespace app {
@@ -55,10 +56,16 @@ public:
     }
 
     // Played while the question shows; the embedded bytes live as long as the process.
+    // winmm is loaded only for an offer, which few starts make, and stays for the sound.
     void playUpdateSound() override {
+        static const win32::ModuleHandle winmm(::LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+        using PlaySoundFunction = BOOL(WINAPI*)(LPCWSTR, HMODULE, DWORD);
+        const auto play = winmm ? reinterpret_cast<PlaySoundFunction>(reinterpret_cast<void*>(
+                                      ::GetProcAddress(winmm.get(), "PlaySoundW")))
+                                : nullptr;
         const auto sound = EmbeddedBytes(EmbeddedResource::UpdateSound);
-        if (!sound.empty())
-            ::PlaySoundW(reinterpret_cast<LPCWSTR>(sound.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
+        if (play && !sound.empty())
+            play(reinterpret_cast<LPCWSTR>(sound.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
     }
 
     bool askYesNo(std::string_view text, std::string_view title) override {

@@ -29,6 +29,7 @@ constexpr wchar_t kClassName[] = L"TessaroMainWindow";
 constexpr UINT_PTR kClockTimer = 2;  // 时钟1
 constexpr UINT kClockPeriodMs = 1000;
 constexpr UINT kCheckCurrentRow = WM_APP + 1;
+constexpr UINT kOpenAdBox = WM_APP + 2;
 
 constexpr int Command(MenuCommand command) { return static_cast<int>(command); }
 
@@ -100,6 +101,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             // The status bar keeps itself along the bottom edge when told of a new size.
             if (HWND status_bar = controls_.find(状态条1)) ::SendMessageW(status_bar, WM_SIZE, 0, 0);
             return 0;
+        case kOpenAdBox:
+            ad_view_ = adbox::AdView::Open(controls_[超文本浏览框1], controls_[广告遮罩], adbox::AdPageAddress());
+            app::StartupTimes::mark("ad-box");
+            return 0;
         case kCheckCurrentRow:
             row_check_pending_ = false;
             onCurrentRowMaybeChanged();
@@ -141,12 +146,12 @@ void MainWindow::saveTypingSetting(std::string_view key, const std::string& valu
 }
 
 // Only an instance that runs on reaches the network or ticks: a second instance, a
-// cancelled login or a failed start asks for no advertisement.
+// cancelled login or a failed start asks for no advertisement. The advertisement box
+// opens once the window has shown itself: its page is no part of the first paint.
 void MainWindow::startClockAndAdBox() {
-    ad_view_ = adbox::AdView::Open(controls_[超文本浏览框1], controls_[广告遮罩], adbox::AdPageAddress());
     clock_.tick();
     ::SetTimer(hwnd(), kClockTimer, kClockPeriodMs, nullptr);
-    app::StartupTimes::mark("ad-box");
+    ::PostMessageW(hwnd(), kOpenAdBox, 0, 0);
 }
 
 void MainWindow::onDpiChanged() {
