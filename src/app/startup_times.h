@@ -14,7 +14,7 @@ inline constexpr wchar_t kStartupTimesVariable[] = L"TESSARO_STARTUP_TIMES";
 
 class StartupTimes {
 public:
-    // Reads the variable once; called first thing in the program's entry.
+    // Reads the variable; called once, first thing in the program's entry.
     static void begin();
     // Step names are single words (with hyphens), so a line splits at its spaces.
     static void mark(std::string_view step);

@@ -31,6 +31,7 @@ ULONGLONG Ticks(const FILETIME& time) {
 
 void StartupTimes::begin() {
     Record& record = TheRecord();
+    record.on = false;
     const DWORD size = ::GetEnvironmentVariableW(kStartupTimesVariable, nullptr, 0);
     if (size <= 1) return;
     record.file.assign(size, L'\0');
