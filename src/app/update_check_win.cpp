@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <optional>
+
 #include "app/embedded_resources.h"
 #include "app/profile_settings.h"
 #include "app/update_prompt.h"
@@ -10,6 +12,7 @@
 #include "net/http_request.h"
 #include "net/manifest_download_win.h"
 #include "net/update_checker.h"
+#include "net/wininet_win.h"
 #include "win32/environment.h"
 #include "win32/files.h"
 #include "win32/message_box.h"
@@ -82,9 +85,15 @@ std::string UpdateServerHost() {
 }
 
 bool RunUpdateCheck(const std::string& manifest_file) {
+    const std::string server_host = UpdateServerHost();
+    // The manifest and the release notes share one load of WinINet; without an update
+    // server nothing loads it.
+    std::optional<net::WinInet> wininet;
+    if (!server_host.empty()) wininet.emplace();
     ManifestOnDisk manifest(manifest_file);
     const net::UpdateOutcome outcome =
-        net::UpdateChecker(UpdateServerHost(), build_settings::kVersionText, manifest, manifest).check();
+        net::UpdateChecker(server_host, build_settings::kVersionText, manifest, manifest).check();
+    wininet.reset();
     BoxesSoundAndShell user;
     return PresentUpdate(outcome, user);
 }
