@@ -134,11 +134,18 @@ void MainWindow::buildControls() {
     }
     for (std::string_view speed : kTypingSpeeds) surface_.addEntry(输入速度列表框, speed);
     search_bar_.initialise();
-    for (const ControlName& hidden : {外形框1, 外形框3, 鼠标键盘}) surface_.setVisible(hidden, false);
+    for (const ControlName& hidden : {外形框1, 外形框3}) surface_.setVisible(hidden, false);
     keepFocusLikeADialog(focus_, list);
 
     win32::SetStatusPartText(controls_[状态条1], 0, SiteStatusText(build_settings::kMakerSiteAddress));
     win32::SetStatusPartText(controls_[状态条1], 1, kContactText);
+}
+
+// Its forty keys are a third of the window's controls and no part of the first paint.
+void MainWindow::buildScreenKeyboard() {
+    if (controls_.find(鼠标键盘)) return;
+    controls_.add(ScreenKeyboardControls());
+    surface_.setVisible(鼠标键盘, false);
 }
 
 void MainWindow::saveTypingSetting(std::string_view key, const std::string& value) {
