@@ -28,6 +28,9 @@ function(tessaro_settings target)
   if(WIN32)
     target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    # Sections that start on a page boundary in the file can be mapped and paged in on
+    # demand; Wine reads a program with the default 512-byte alignment whole into memory.
+    target_link_options(${target} PRIVATE -Wl,--file-alignment=4096)
   endif()
 endfunction()
 

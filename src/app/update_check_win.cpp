@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <optional>
+
 #include "app/embedded_resources.h"
 #include "app/profile_settings.h"
 #include "app/update_prompt.h"
@@ -10,11 +12,13 @@
 #include "net/http_request.h"
 #include "net/manifest_download_win.h"
 #include "net/update_checker.h"
+#include "net/wininet_win.h"
 #include "win32/environment.h"
 #include "win32/files.h"
 #include "win32/message_box.h"
 #include "win32/message_pause.h"
 #include "win32/shell_open.h"
+#include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 
 namespace app {
@@ -55,10 +59,16 @@ public:
     }
 
     // Played while the question shows; the embedded bytes live as long as the process.
+    // winmm is loaded only for an offer, which few starts make, and stays for the sound.
     void playUpdateSound() override {
+        static const win32::ModuleHandle winmm(::LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+        using PlaySoundFunction = BOOL(WINAPI*)(LPCWSTR, HMODULE, DWORD);
+        const auto play = winmm ? reinterpret_cast<PlaySoundFunction>(reinterpret_cast<void*>(
+                                      ::GetProcAddress(winmm.get(), "PlaySoundW")))
+                                : nullptr;
         const auto sound = EmbeddedBytes(EmbeddedResource::UpdateSound);
-        if (!sound.empty())
-            ::PlaySoundW(reinterpret_cast<LPCWSTR>(sound.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
+        if (play && !sound.empty())
+            play(reinterpret_cast<LPCWSTR>(sound.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
     }
 
     bool askYesNo(std::string_view text, std::string_view title) override {
@@ -75,9 +85,15 @@ std::string UpdateServerHost() {
 }
 
 bool RunUpdateCheck(const std::string& manifest_file) {
+    const std::string server_host = UpdateServerHost();
+    // The manifest and the release notes share one load of WinINet; without an update
+    // server nothing loads it.
+    std::optional<net::WinInet> wininet;
+    if (!server_host.empty()) wininet.emplace();
     ManifestOnDisk manifest(manifest_file);
     const net::UpdateOutcome outcome =
-        net::UpdateChecker(UpdateServerHost(), build_settings::kVersionText, manifest, manifest).check();
+        net::UpdateChecker(server_host, build_settings::kVersionText, manifest, manifest).check();
+    wininet.reset();
     BoxesSoundAndShell user;
     return PresentUpdate(outcome, user);
 }

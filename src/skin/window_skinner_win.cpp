@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cwchar>
+#include <unordered_map>
 
 #include "win32/dpi.h"
 #include "win32/unique_handle.h"
@@ -11,11 +12,18 @@
 namespace skin {
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x534B4E31;
-
 // One palette per loaded skin library; the hook procedure has no other way to reach it.
 const SkinPalette* g_palette = nullptr;
 thread_local HHOOK t_hook = nullptr;
+
+// The skinned windows of this thread, which alone runs their procedures. Kept here rather
+// than in a window property: the skin sees every message of every window, and under Wine
+// each read of a property is a trip to the window server.
+struct Skinned {
+    WNDPROC previous;
+    const SkinPalette* palette;
+};
+thread_local std::unordered_map<HWND, Skinned> t_skinned;
 
 enum class WindowKind { Frame, Button, Static, Edit, List, ListView, OtherControl, Ignored };
 
@@ -106,8 +114,11 @@ void DressControl(const SkinPalette& palette, HWND control, WindowKind kind) {
     if (kind == WindowKind::ListView) ColourListView(palette, control);
 }
 
-LRESULT CALLBACK SkinProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id, DWORD_PTR data) {
-    const auto& palette = *reinterpret_cast<const SkinPalette*>(data);
+LRESULT CALLBACK SkinProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    const auto found = t_skinned.find(hwnd);
+    if (found == t_skinned.end()) return ::DefWindowProcW(hwnd, message, wparam, lparam);
+    const Skinned skinned = found->second;
+    const SkinPalette& palette = *skinned.palette;
     switch (message) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
@@ -115,7 +126,7 @@ LRESULT CALLBACK SkinProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORMSGBOX: {
-            const LRESULT own = ::DefSubclassProc(hwnd, message, wparam, lparam);
+            const LRESULT own = ::CallWindowProcW(skinned.previous, hwnd, message, wparam, lparam);
             if (!IsDefaultColourAnswer(own)) return own;
             return AnswerColour(palette, message, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
         }
@@ -125,18 +136,19 @@ LRESULT CALLBACK SkinProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
             }
             break;
         case WM_CREATE: {
-            const LRESULT result = ::DefSubclassProc(hwnd, message, wparam, lparam);
+            const LRESULT result = ::CallWindowProcW(skinned.previous, hwnd, message, wparam, lparam);
             const WindowKind kind = KindOf(hwnd);
             if (result != -1 && IsControl(kind)) DressControl(palette, hwnd, kind);
             return result;
         }
         case WM_NCDESTROY:
-            ::RemoveWindowSubclass(hwnd, &SkinProcedure, id);
+            // The procedure stays in place: another subclass may lie over it by now.
+            t_skinned.erase(hwnd);
             break;
         default:
             break;
     }
-    return ::DefSubclassProc(hwnd, message, wparam, lparam);
+    return ::CallWindowProcW(skinned.previous, hwnd, message, wparam, lparam);
 }
 
 // Windows whose class paints the plain dialog grey get the skin's background instead.
@@ -156,8 +168,13 @@ void RecolourClassBackground(const SkinPalette& palette, HWND hwnd) {
 WindowKind Subclass(const SkinPalette& palette, HWND hwnd) {
     const WindowKind kind = KindOf(hwnd);
     if (kind == WindowKind::Ignored) return kind;
-    if (!::SetWindowSubclass(hwnd, &SkinProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(&palette))) {
-        return WindowKind::Ignored;
+    if (const auto skinned = t_skinned.find(hwnd); skinned != t_skinned.end()) {
+        skinned->second.palette = &palette;  // skinned once; a later attach brings its palette
+    } else {
+        const auto previous = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinProcedure)));
+        if (!previous) return WindowKind::Ignored;
+        t_skinned.emplace(hwnd, Skinned{previous, &palette});
     }
     if (kind == WindowKind::Frame) RecolourClassBackground(palette, hwnd);
     return kind;

@@ -277,44 +277,77 @@ void SetStatusPartText(HWND status_bar, int part, std::string_view gbk_text) {
     ::SendMessageW(status_bar, SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(WideFromGbk(gbk_text).c_str()));
 }
 
-Controls BuildControls(HWND window, std::span<const ControlSpec> table, HFONT font, int dpi) {
-    Controls controls;
-    controls.window_ = window;
-    controls.font_ = font;
-    controls.dpi_ = dpi;
-    for (const ControlSpec& spec : table) {
-        POINT at{spec.x, spec.y};
-        if (!spec.parent.empty()) {
-            auto container = controls.by_name_.find(std::string(spec.parent));
-            BASE_CHECK(container != controls.by_name_.end());  // containers come first in a table
-            at.x += container->second.origin.x;
-            at.y += container->second.origin.y;
-        }
+POINT Controls::originOf(const ControlSpec& spec) const {
+    POINT at{spec.x, spec.y};
+    if (!spec.parent.empty()) {
+        auto container = by_name_.find(std::string(spec.parent));
+        BASE_CHECK(container != by_name_.end());  // containers come first in a table
+        at.x += container->second.origin.x;
+        at.y += container->second.origin.y;
+    }
+    return at;
+}
+
+void Controls::add(std::span<const ControlSpec> table) {
+    // Each row gets its place first (containers come before their members), then the
+    // rows are created in their drawing order: a new control lies beneath its siblings,
+    // so no control needs moving in the order afterwards.
+    std::vector<std::size_t> rows;
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        const ControlSpec& spec = table[row];
         const std::string name(spec.name);
-        controls.by_name_[name] = {controls.create(spec, at), spec, at};
-        controls.order_.push_back(name);
+        by_name_[name] = {nullptr, spec, originOf(spec)};
+        order_.push_back(name);
+        rows.push_back(row);
     }
-    // Each layer in turn goes beneath everything placed so far; within a layer a later
-    // row lies above an earlier one, as in the designer (a caption label spanning a
+    const auto is_member_of = [&](const ControlSpec& spec, std::string_view container) {
+        for (std::string_view parent = spec.parent; !parent.empty(); parent = entry(parent).spec.parent) {
+            if (parent == container) return true;
+        }
+        return false;
+    };
+    // Inputs on top in table order, then labels, then group boxes, each lower layer with
+    // a later row above an earlier one, as in the designer (a caption label spanning a
     // panel must not cover the labels placed on it).
+    std::vector<std::size_t> top_down;
+    for (std::size_t row : rows) {
+        if (LayerOf(table[row].kind) == 2) top_down.push_back(row);
+    }
     for (int layer = 1; layer >= 0; --layer) {
-        for (auto name = controls.order_.rbegin(); name != controls.order_.rend(); ++name) {
-            const Controls::Entry& e = controls.by_name_.at(*name);
-            if (LayerOf(e.spec.kind) == layer)
-                ::SetWindowPos(e.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            if (LayerOf(table[*row].kind) == layer) top_down.push_back(*row);
         }
     }
-    // A panel is opaque: it lies above what it covers and beneath what it holds.
-    for (const std::string& name : controls.order_) {
-        if (controls.by_name_.at(name).spec.kind == ControlKind::Panel) controls.raise(name, controls.membersOf(name));
+    // A panel is opaque: it lies above what it covers and beneath what it holds, its
+    // last member on top.
+    for (std::size_t panel : rows) {
+        if (table[panel].kind != ControlKind::Panel) continue;
+        std::vector<std::size_t> raised{panel};
+        for (std::size_t row : rows) {
+            if (is_member_of(table[row], table[panel].name)) raised.insert(raised.begin(), row);
+        }
+        std::erase_if(top_down, [&](std::size_t row) { return std::ranges::find(raised, row) != raised.end(); });
+        top_down.insert(top_down.begin(), raised.begin(), raised.end());
+    }
+    for (std::size_t row : top_down) {
+        Entry& e = by_name_.at(std::string(table[row].name));
+        e.hwnd = create(e.spec, e.origin);
     }
     const bool has_group_box = std::ranges::any_of(table, [](const ControlSpec& spec) {
         return spec.kind == ControlKind::GroupBox;
     });
     if (has_group_box) {
-        const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
-        ::SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN));
+        const LONG_PTR style = ::GetWindowLongPtrW(window_, GWL_STYLE);
+        ::SetWindowLongPtrW(window_, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN));
     }
+}
+
+Controls BuildControls(HWND window, std::span<const ControlSpec> table, HFONT font, int dpi) {
+    Controls controls;
+    controls.window_ = window;
+    controls.font_ = font;
+    controls.dpi_ = dpi;
+    controls.add(table);
     return controls;
 }
 

@@ -6,6 +6,8 @@
 // Group boxes sit at the bottom of the sibling order, so their members draw over them,
 // and erase with the window's background; a container that is shown comes to the top
 // with its members, so a panel or keyboard shown over other controls covers them.
+// A window may build a further table later (controls it seldom shows), into the same
+// Controls, with the font and DPI it has then.
 #pragma once
 
 #include <windows.h>
@@ -89,6 +91,11 @@ public:
     // same id, text and font (for styles that cannot change on a live control).
     HWND recreate(std::string_view name, ControlKind kind);
 
+    // Builds a further table into the window, as BuildControls builds the first one;
+    // its containers may be controls built before. Its controls lie beneath those built
+    // before until a container of theirs is shown.
+    void add(std::span<const ControlSpec> table);
+
 private:
     friend Controls BuildControls(HWND, std::span<const ControlSpec>, HFONT, int);
     struct Entry {
@@ -97,6 +104,7 @@ private:
         POINT origin;  // designed position on the window
     };
     HWND create(const ControlSpec& spec, POINT origin) const;
+    POINT originOf(const ControlSpec& spec) const;
     const Entry& entry(std::string_view name) const;
     // Brings a container, then its members, to the top of the drawing order.
     void raise(std::string_view container, const std::vector<HWND>& members) const;

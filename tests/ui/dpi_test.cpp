@@ -14,6 +14,7 @@
 #include <string>
 
 #include "database_tool_driver.h"
+#include "driver_input.h"
 #include "layout_check.h"
 #include "program_session.h"
 #include "ui/dbtool/database_tool_layout.h"
@@ -115,6 +116,12 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return WindowText(Control(window, ids::分组框3.id)) == caption; }));
     }
 
+    // The mouse keyboard is built when it is first opened, at the DPI of that moment.
+    static void openTheKeyboard(HWND window) {
+        ClickLink(Control(window, ids::鼠标键盘按钮.id));
+        EXPECT_TRUE(WaitUntil([&] { return IsShown(Control(window, ids::鼠标键盘.id)); }));
+    }
+
     std::unique_ptr<RunDirectory> run;
     std::unique_ptr<Program> program;
 };
@@ -140,6 +147,8 @@ TEST_P(DpiStart, TheWindowsAreScaledAndNoTextIsCut) {
     ExpectClientSize(window, kMainWindowDesigned, dpi);
     ExpectLaidOutUncut(window, ui::MainWindowControls(), dpi);
     EXPECT_TRUE(SaveWindowPicture(window, ModuleFolder() + L"\\dpi-" + std::to_wstring(dpi) + L".bmp"));
+    openTheKeyboard(window);
+    ExpectLaidOutUncut(window, ui::ScreenKeyboardControls(), dpi);
 
     HWND tool = OpenDatabaseTool(*program, window);
     ASSERT_NE(tool, nullptr);
@@ -185,6 +194,8 @@ TEST_F(Dpi, AMoveToAMonitorOfAnotherDpiLaysTheMainWindowOutAnew) {
     EXPECT_EQ(panel.top, ::MulDiv(ui::kQueryPanelTop, kNewDpi, 96));
     EXPECT_EQ(::SendMessageW(Control(window, ids::超级列表框1.id), LVM_GETCOLUMNWIDTH, 2, 0), ::MulDiv(135, kNewDpi, 96));
     ExpectLaidOutUncut(window, ui::MainWindowControls(), kNewDpi);
+    openTheKeyboard(window);
+    ExpectLaidOutUncut(window, ui::ScreenKeyboardControls(), kNewDpi);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/app_paths.h"
 #include "app/hotkey_registry_win.h"
 #include "app/profile_settings.h"
+#include "app/startup_times.h"
 #include "app/update_check_win.h"
 #include "build_settings.h"
 #include "win32/files.h"
@@ -146,3 +149,46 @@ TEST(UpdateServerHost, TheEnvironmentReplacesTheBuiltInServer) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string WholeFile(const std::string& path) {
+    std::ifstream in(WideFromUtf8(path).c_str(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace
+
+// The record is the benchmark's: lines "<step> <ms> <MiB>" in the order of the marks,
+// times counted from the process's creation; nothing at all without the variable.
+TEST(StartupTimes, RecordsEachMarkOnlyWhenTheVariableNamesAFile) {
+    const std::string file = FreshFolder("startup_times") + "\\times.txt";
+    ::DeleteFileW(WideFromUtf8(file).c_str());
+
+    ::SetEnvironmentVariableW(app::kStartupTimesVariable, nullptr);
+    app::StartupTimes::begin();
+    app::StartupTimes::mark("unrecorded");
+    EXPECT_FALSE(win32::FileSize(file));
+
+    ::SetEnvironmentVariableW(app::kStartupTimesVariable, WideFromUtf8(file).c_str());
+    app::StartupTimes::begin();
+    app::StartupTimes::mark("entry");
+    app::StartupTimes::mark("first-paint");
+    ::SetEnvironmentVariableW(app::kStartupTimesVariable, nullptr);
+
+    std::istringstream lines(WholeFile(file));
+    std::vector<std::string> steps;
+    double previous_ms = 0;
+    std::string step;
+    double ms = 0, mib = 0;
+    while (lines >> step >> ms >> mib) {
+        steps.push_back(step);
+        EXPECT_GE(ms, previous_ms) << step;
+        EXPECT_GT(mib, 0) << step;
+        previous_ms = ms;
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"entry", "first-paint"}));
+    EXPECT_GT(previous_ms, 0);  // the process was created before this test ran
+}

@@ -100,6 +100,53 @@ TEST_F(ControlBuilder, LaterLabelsLieAboveEarlierOnesAndInputsAboveAllLabels) {
     }
 }
 
+// The drawing order (and so the tab order) from the top: a panel's members above it,
+// last member first; then inputs in table order; then labels, then group boxes, a
+// later row above an earlier one.
+TEST_F(ControlBuilder, TheSiblingOrderLayersInputsLabelsAndGroupBoxes) {
+    constexpr ControlSpec kMixed[] = {
+        {"G", ControlKind::GroupBox, "", 10, 10, 300, 300, "g"},
+        {"L1", ControlKind::Label, "G", 5, 5, 50, 20, "1"},
+        {"E", ControlKind::Edit, "G", 60, 5, 50, 20},
+        {"L2", ControlKind::Label, "G", 5, 30, 50, 20, "2"},
+        {"P", ControlKind::Panel, "G", 5, 60, 200, 100},
+        {"PL", ControlKind::Label, "P", 5, 5, 50, 20, "p"},
+        {"PB", ControlKind::Button, "P", 60, 5, 50, 20, "b"},
+        {"B", ControlKind::Button, "", 10, 320, 50, 20, "B"},
+    };
+    const auto controls = win32::BuildControls(window.hwnd(), kMixed, nullptr);
+    std::vector<std::string> order;
+    for (HWND child = ::GetWindow(window.hwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        for (const ControlSpec& spec : kMixed) {
+            if (controls[spec.name] == child) order.emplace_back(spec.name);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"PB", "PL", "P", "E", "B", "L2", "L1", "G"}));
+}
+
+// A table built into the window later takes the font and DPI the window has then, and
+// its containers show, hide and move their members as the first table's do.
+TEST_F(ControlBuilder, AFurtherTableIsBuiltAtTheWindowsCurrentDpi) {
+    constexpr ControlSpec kLater[] = {
+        {"鼠标键盘", ControlKind::Panel, "", 20, 30, 158, 104},
+        {"键1", ControlKind::Button, "鼠标键盘", 4, 19, 16, 16, "1"},
+    };
+    auto controls = win32::BuildControls(window.hwnd(), kTable, win32::ProgramFont(96), 96);
+    controls.rescale(192, win32::ProgramFont(192));
+    controls.add(kLater);
+    ::ShowWindow(window.hwnd(), SW_SHOW);
+
+    const RECT key = ClientBounds(controls["键1"]);
+    EXPECT_EQ(key.left, (20 + 4) * 2);
+    EXPECT_EQ(key.bottom - key.top, 16 * 2);
+    EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(controls["键1"], WM_GETFONT, 0, 0)), win32::ProgramFont(192));
+    controls.moveTo("鼠标键盘", 300, 50);
+    EXPECT_EQ(ClientBounds(controls["键1"]).left, (300 + 4) * 2);
+    controls.setVisible("鼠标键盘", false);
+    EXPECT_FALSE(::IsWindowVisible(controls["键1"]));
+    EXPECT_TRUE(::IsWindowVisible(controls["按钮2"]));
+}
+
 TEST_F(ControlBuilder, APanelLiesBeneathItsMembersAndAGroupBoxLetsTheWindowPaintBeneathIt) {
     constexpr ControlSpec kFramed[] = {
         {"分组框1", ControlKind::GroupBox, "", 8, 8, 256, 128, "数据库信息"},

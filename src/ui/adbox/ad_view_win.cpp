@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/startup_times.h"
 #include "build_settings.h"
 #include "ui/adbox/ad_page.h"
 #include "win32/environment.h"
@@ -133,6 +134,7 @@ int AdView::textWidth(std::string_view text) const {
 }
 
 void AdView::show(const AdPage& page) {
+    if (!shown_) app::StartupTimes::mark("ad-page");
     if (!shown_ || &*shown_ != &page) shown_ = page;  // laid out again at another DPI
     clear();
     const int dpi = win32::WindowDpi(hwnd());

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/application.h"
+#include "app/startup_times.h"
 #include "build_settings.h"
 #include "ui/about/about_window.h"
 #include "ui/dbtool/database_tool_window.h"
@@ -28,6 +29,7 @@ constexpr wchar_t kClassName[] = L"TessaroMainWindow";
 constexpr UINT_PTR kClockTimer = 2;  // 时钟1
 constexpr UINT kClockPeriodMs = 1000;
 constexpr UINT kCheckCurrentRow = WM_APP + 1;
+constexpr UINT kOpenAdBox = WM_APP + 2;
 
 constexpr int Command(MenuCommand command) { return static_cast<int>(command); }
 
@@ -63,6 +65,7 @@ bool MainWindow::open() {
     }
     ::ShowWindow(hwnd(), SW_SHOWNORMAL);
     ::UpdateWindow(hwnd());
+    app::StartupTimes::mark("first-paint");
     return true;
 }
 
@@ -75,6 +78,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CREATE:
             buildControls();
             routeEvents();
+            app::StartupTimes::mark("controls");
             if (app::StartupSequence(startup_, paths_, build_settings::kDatabasePassword).run()) startClockAndAdBox();
             return 0;
         case WM_COMMAND:
@@ -99,6 +103,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_SIZE:
             // The status bar keeps itself along the bottom edge when told of a new size.
             if (HWND status_bar = controls_.find(状态条1)) ::SendMessageW(status_bar, WM_SIZE, 0, 0);
+            return 0;
+        case kOpenAdBox:
+            ad_view_ = adbox::AdView::Open(controls_[超文本浏览框1], controls_[广告遮罩], adbox::AdPageAddress());
+            app::StartupTimes::mark("ad-box");
             return 0;
         case kCheckCurrentRow:
             row_check_pending_ = false;
@@ -129,11 +137,18 @@ void MainWindow::buildControls() {
     }
     for (std::string_view speed : kTypingSpeeds) surface_.addEntry(输入速度列表框, speed);
     search_bar_.initialise();
-    for (const ControlName& hidden : {外形框1, 外形框3, 鼠标键盘}) surface_.setVisible(hidden, false);
+    for (const ControlName& hidden : {外形框1, 外形框3}) surface_.setVisible(hidden, false);
     keepFocusLikeADialog(focus_, list);
 
     win32::SetStatusPartText(controls_[状态条1], 0, SiteStatusText(build_settings::kMakerSiteAddress));
     win32::SetStatusPartText(controls_[状态条1], 1, kContactText);
+}
+
+// Its forty keys are a third of the window's controls and no part of the first paint.
+void MainWindow::buildScreenKeyboard() {
+    if (controls_.find(鼠标键盘)) return;
+    controls_.add(ScreenKeyboardControls());
+    surface_.setVisible(鼠标键盘, false);
 }
 
 void MainWindow::saveTypingSetting(std::string_view key, const std::string& value) {
@@ -141,11 +156,12 @@ void MainWindow::saveTypingSetting(std::string_view key, const std::string& valu
 }
 
 // Only an instance that runs on reaches the network or ticks: a second instance, a
-// cancelled login or a failed start asks for no advertisement.
+// cancelled login or a failed start asks for no advertisement. The advertisement box
+// opens once the window has shown itself: its page is no part of the first paint.
 void MainWindow::startClockAndAdBox() {
-    ad_view_ = adbox::AdView::Open(controls_[超文本浏览框1], controls_[广告遮罩], adbox::AdPageAddress());
     clock_.tick();
     ::SetTimer(hwnd(), kClockTimer, kClockPeriodMs, nullptr);
+    ::PostMessageW(hwnd(), kOpenAdBox, 0, 0);
 }
 
 void MainWindow::onDpiChanged() {

@@ -56,6 +56,7 @@ private:
 
     LRESULT handleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
     void buildControls();
+    void buildScreenKeyboard();
     void routeEvents();
     void startClockAndAdBox();
     void onDpiChanged() override;

@@ -83,7 +83,11 @@ void MainWindow::routeEvents() {
         onListKey(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
     });
     const std::pair<ControlName, win32::ControlEvents::NotifyHandler> links[] = {
-        {鼠标键盘按钮, [this](const NMHDR&) { keyboard_.toggle(); }},
+        {鼠标键盘按钮,
+         [this](const NMHDR&) {
+             buildScreenKeyboard();
+             keyboard_.toggle();
+         }},
         {超级链接框3, [this](const NMHDR&) { dialogs_.showPlain(kCoordinateHint); }},
         {超级链接框1, [this](const NMHDR&) { openWebsite(); }},
         {超级链接框2, [this](const NMHDR&) { openWebsite(); }},

@@ -83,14 +83,20 @@ std::vector<ControlSpec> BuildTable() {
         Spec(按钮5, ControlKind::Button, 分组框3, 80, 294, 72, 24, "删除密保卡"),
         Spec(按钮3, ControlKind::Button, 分组框3, 5, 327, 72, 24, "复制帐号"),
         Spec(按钮4, ControlKind::Button, 分组框3, 80, 327, 72, 24, "复制序列号"),
-        // Mouse keyboard: opened over the query panel's corner.
-        // A group box paints no background, so an opaque panel carries the keyboard.
+        // Along the bottom edge: the maker's site, a contact text, the clock.
+        StatusBar(状态条1, kStatusPartWidths),
+    };
+    return table;
+}
+
+// Opened over the query panel's corner. A group box paints no background, so an opaque
+// panel carries the keyboard.
+std::vector<ControlSpec> BuildKeyboardTable() {
+    std::vector<ControlSpec> table = {
         Spec(鼠标键盘, ControlKind::Panel, "", 314, 56, 158, 104),
         Spec(鼠标键盘框, ControlKind::GroupBox, 鼠标键盘, 0, 0, 158, 104, "鼠标键盘"),
         Spec(键38, ControlKind::Button, 鼠标键盘, 62, 2, 46, 16, "重输"),
         Spec(键37, ControlKind::Button, 鼠标键盘, 108, 2, 46, 16, "退格"),
-        // Along the bottom edge: the maker's site, a contact text, the clock.
-        StatusBar(状态条1, kStatusPartWidths),
     };
     constexpr int kKeyLefts[] = {4, 21, 38, 55, 72, 89, 105, 122, 139};
     constexpr int kKeyTops[] = {19, 40, 61, 82};
@@ -107,6 +113,11 @@ std::vector<ControlSpec> BuildTable() {
 
 const std::vector<ControlSpec>& MainWindowControls() {
     static const std::vector<ControlSpec> table = BuildTable();
+    return table;
+}
+
+const std::vector<ControlSpec>& ScreenKeyboardControls() {
+    static const std::vector<ControlSpec> table = BuildKeyboardTable();
     return table;
 }
 

@@ -9,5 +9,7 @@
 namespace ui {
 
 const std::vector<win32::ControlSpec>& MainWindowControls();
+// The mouse keyboard, built into the main window when it is first opened.
+const std::vector<win32::ControlSpec>& ScreenKeyboardControls();
 
 }  // namespace ui

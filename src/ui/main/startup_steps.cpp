@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/embedded_resources.h"
+#include "app/startup_times.h"
 #include "app/update_check_win.h"
 #include "security/system_password_guard_win.h"
 #include "store/database_maintenance.h"
@@ -35,6 +36,7 @@ bool StartupSteps::attachSkin(const std::string& library_path) {
         reinterpret_cast<void*>(::GetProcAddress(skin_library_.get(), "SkinH_Attach")));
     if (!attach) return false;
     attach();
+    app::StartupTimes::mark("skin");
     return true;
 }
 
@@ -43,12 +45,22 @@ void StartupSteps::setCaptionAndWidth(std::string_view caption, int width) {
 }
 
 // The main window is not shown yet: the box stands on its own.
-bool StartupSteps::verifyLoginPassword() { return security::SystemPasswordGuard(nullptr).verifyAtStartup(); }
+bool StartupSteps::verifyLoginPassword() {
+    const bool verified = security::SystemPasswordGuard(nullptr).verifyAtStartup();
+    app::StartupTimes::mark("login-check");
+    return verified;
+}
 
-bool StartupSteps::runUpdateCheck() { return app::RunUpdateCheck(parts_.paths.updateManifestFile()); }
+bool StartupSteps::runUpdateCheck() {
+    const bool go_on = app::RunUpdateCheck(parts_.paths.updateManifestFile());
+    app::StartupTimes::mark("update-check");
+    return go_on;
+}
 
 base::Status StartupSteps::openCardStore(const std::string& path, std::string_view password) {
-    return parts_.store.open(path, password);
+    base::Status opened = parts_.store.open(path, password);
+    app::StartupTimes::mark("database-open");
+    return opened;
 }
 
 std::vector<std::string> StartupSteps::keptJournals() {
@@ -57,7 +69,10 @@ std::vector<std::string> StartupSteps::keptJournals() {
     return kept;
 }
 
-void StartupSteps::reloadCardList() { parts_.card_list.reload(); }
+void StartupSteps::reloadCardList() {
+    parts_.card_list.reload();
+    app::StartupTimes::mark("list-fill");
+}
 
 void StartupSteps::disableQueryPanel(std::string_view caption) { parts_.query_panel.disable(caption); }
 

@@ -23,9 +23,11 @@ void WinControlSurface::setEnabled(std::string_view control, bool enabled) { con
 
 void WinControlSurface::setVisible(std::string_view control, bool visible) { controls_.setVisible(control, visible); }
 
-// Its own state, not its ancestors': the main window may be hidden in the tray.
+// Its own state, not its ancestors': the main window may be hidden in the tray. A
+// control the window builds on first use is not shown before it exists.
 bool WinControlSurface::isVisible(std::string_view control) const {
-    return (::GetWindowLongW(controls_[control], GWL_STYLE) & WS_VISIBLE) != 0;
+    HWND hwnd = controls_.find(control);
+    return hwnd && (::GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 void WinControlSurface::focus(std::string_view control) { focus_.focus(controls_[control]); }
