@@ -1,15 +1,24 @@
 // What durable statements cost: committed single-statement inserts and updates per
 // second with the journal and its flushes, against the same with neither (a switch
-// only benchmarks use), on real files; and opening a file that a cut-off statement
-// left with a journal to roll back, against opening a clean one.
+// only benchmarks use), on real files, and against the floor of two one-page writes
+// each flushed, in the same folder; and opening a file that a cut-off statement left
+// with a journal to roll back, against opening a clean one. Ends with the inserts'
+// figure against that floor.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
+#include "base/codepage936.h"
 #include "bench_cards.h"
 #include "cards/card_schema.h"
+#include "jet/format/layout.h"
+#include "jet/storage/file.h"
 #include "jet/storage/journal.h"
 #include "jet/table/open_database.h"
 #include "jet/sql/statement_executor.h"
@@ -36,8 +45,11 @@ const std::string& Folder() {
     return scratch.text;
 }
 
+jet::Parameter Text(const std::string& cp936) { return base::cp936::ToUtf16(cp936); }
+
 std::vector<jet::Parameter> InsertValues(const cards::SecurityCard& card) {
-    return {card.type, card.account, card.serial, card.orientation, card.content, card.letters};
+    return {Text(card.type), Text(card.account), Text(card.serial), Text(card.orientation), Text(card.content),
+            Text(card.letters)};
 }
 
 constexpr char kInsert[] =
@@ -77,7 +89,8 @@ void CommittedWrites(benchmark::State& state, bool update) {
     for (auto _ : state) {
         const auto card = benchdata::RealisticCard(kCards + 1 + n++);
         const std::vector<jet::Parameter> values =
-            update ? std::vector<jet::Parameter>{card.serial, card.content, benchdata::RealisticCard(1 + n % kCards).account}
+            update ? std::vector<jet::Parameter>{Text(card.serial), Text(card.content),
+                                                 Text(benchdata::RealisticCard(1 + n % kCards).account)}
                    : InsertValues(card);
         if (!jet::ExecuteStatement(*db.value(), update ? kUpdate : kInsert, values).ok()) {
             state.SkipWithError("statement failed");
@@ -93,8 +106,35 @@ void UpdateCommitted(benchmark::State& state) { CommittedWrites(state, true); }
 BENCHMARK(InsertCommitted)->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(UpdateCommitted)->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
-// The card file as an update of one card left it when the power went just before its
-// commit point: every page written and flushed, the journal still valid.
+// What no durable commit can beat: two flushes, each after one page written, as a
+// commit flushes its journal and then its database.
+void TwoFlushFloor(benchmark::State& state) {
+    std::unique_ptr<jet::File> files[2];
+    for (int i = 0; i < 2; ++i) {
+        auto file = jet::OpenDiskFile(Folder() + "/floor" + std::to_string(i), jet::OpenMode::CreateOrTruncate);
+        if (!file.ok()) {
+            state.SkipWithError(file.status().message().c_str());
+            return;
+        }
+        files[i] = std::move(file.value());
+    }
+    jet::Bytes page(jet::layout::kPageSize, 0x5A);
+    std::uint64_t commits = 0;
+    for (auto _ : state) {
+        page[0] = static_cast<std::uint8_t>(++commits);
+        for (auto& file : files) {
+            if (!file->write(0, page).ok() || !file->flush().ok()) {
+                state.SkipWithError("write or flush failed");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(commits));
+}
+BENCHMARK(TwoFlushFloor)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+// The card file as an update of one card left it when the power went as its first
+// page reached the database: the journal flushed and valid, the file as before.
 struct CutOff {
     jet::Bytes database;
     jet::Bytes journal;
@@ -102,18 +142,20 @@ struct CutOff {
 const CutOff& CutOffUpdate() {
     static const CutOff cut = [] {
         const auto card = benchdata::RealisticCard(kCards + 1);
-        const std::vector<jet::Parameter> values{card.serial, card.content, benchdata::RealisticCard(kCards / 2).account};
-        std::uint64_t after = 0;
+        const std::vector<jet::Parameter> values{Text(card.serial), Text(card.content),
+                                                 Text(benchdata::RealisticCard(kCards / 2).account)};
+        std::uint64_t before = 0;
         {
             jet::testing::PowerLossFileSystem files;
             files.put("cards.mdb", CardFile());
             auto db = jet::OpenDatabase(files, "cards.mdb", kPassword);
-            (void)jet::ExecuteStatement(*db.value(), kUpdate, values).ok();
-            after = files.changes();
+            before = files.changes();
         }
         jet::testing::PowerLossFileSystem files;
         files.put("cards.mdb", CardFile());
-        files.cutPowerAt(after - 2);  // the write that zeroes the journal's header
+        // The first statement creates the journal, flushes its folder, writes and
+        // flushes it; the change after those is its first page write.
+        files.cutPowerAt(before + 4);
         {
             auto db = jet::OpenDatabase(files, "cards.mdb", kPassword);
             (void)jet::ExecuteStatement(*db.value(), kUpdate, values).ok();
@@ -146,6 +188,43 @@ void OpenAfterCrash(benchmark::State& state) {
 }
 BENCHMARK(OpenAfterCrash)->ArgName("rollback")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// Keeps each benchmark's items per second for the closing figure.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto items = run.counters.find("items_per_second");
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && items != run.counters.end()) {
+                rates_[run.benchmark_name()] = items->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::optional<double> rate(const std::string& prefix) const {
+        for (const auto& [name, rate] : rates_) {
+            if (name.rfind(prefix, 0) == 0) return rate;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::map<std::string, double> rates_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto inserts = reporter.rate("InsertCommitted/durable:1/");
+    const auto floor = reporter.rate("TwoFlushFloor/");
+    if (inserts && floor && *floor > 0) {
+        const double ratio = *inserts / *floor;
+        std::printf("[figure] durable single-card inserts: %.0f/s = %.2f x two-flush floor (%.0f/s) / >= 0.8 x floor %s\n",
+                    *inserts, ratio, *floor, ratio >= 0.8 ? "met" : "NOT met");
+    }
+    return 0;
+}
