@@ -1,11 +1,13 @@
 // What durable statements cost: committed single-statement inserts and updates per
 // second with the journal and its flushes, against the same with neither (a switch
 // only benchmarks use), on real files, and against the floor of two one-page writes
-// each flushed, in the same folder; and opening a file that a cut-off statement left
+// each flushed, in the same folder (alone, and in turns with durable inserts for the
+// closing figure); and opening a file that a cut-off statement left
 // with a journal to roll back, against opening a clean one. Ends with the inserts'
 // figure against that floor.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -108,30 +110,83 @@ BENCHMARK(UpdateCommitted)->ArgName("durable")->Arg(1)->Arg(0)->Unit(benchmark::
 
 // What no durable commit can beat: two flushes, each after one page written, as a
 // commit flushes its journal and then its database.
-void TwoFlushFloor(benchmark::State& state) {
-    std::unique_ptr<jet::File> files[2];
-    for (int i = 0; i < 2; ++i) {
-        auto file = jet::OpenDiskFile(Folder() + "/floor" + std::to_string(i), jet::OpenMode::CreateOrTruncate);
-        if (!file.ok()) {
-            state.SkipWithError(file.status().message().c_str());
+class TwoFlushFloor {
+public:
+    base::Status open() {
+        for (int i = 0; i < 2; ++i) {
+            BASE_ASSIGN_OR_RETURN(files_[i], jet::OpenDiskFile(Folder() + "/floor" + std::to_string(i),
+                                                               jet::OpenMode::CreateOrTruncate));
+        }
+        return base::Status::Ok();
+    }
+    base::Status commit() {
+        page_[0] = static_cast<std::uint8_t>(page_[0] + 1);
+        for (auto& file : files_) {
+            BASE_RETURN_IF_ERROR(file->write(0, page_));
+            BASE_RETURN_IF_ERROR(file->flush());
+        }
+        return base::Status::Ok();
+    }
+
+private:
+    std::unique_ptr<jet::File> files_[2];
+    jet::Bytes page_ = jet::Bytes(jet::layout::kPageSize, 0x5A);
+};
+
+void FloorOfTwoFlushes(benchmark::State& state) {
+    TwoFlushFloor floor;
+    if (const auto opened = floor.open(); !opened.ok()) {
+        state.SkipWithError(opened.message().c_str());
+        return;
+    }
+    std::int64_t commits = 0;
+    for (auto _ : state) {
+        if (!floor.commit().ok()) {
+            state.SkipWithError("write or flush failed");
             return;
         }
-        files[i] = std::move(file.value());
+        ++commits;
     }
-    jet::Bytes page(jet::layout::kPageSize, 0x5A);
-    std::uint64_t commits = 0;
+    state.SetItemsProcessed(commits);
+}
+BENCHMARK(FloorOfTwoFlushes)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+// Durable inserts and floor commits taken in turns, so a disk or machine that gets
+// busier during the run slows both alike: the figure's ratio comes from here.
+void InsertsAgainstTheFloor(benchmark::State& state) {
+    const std::string path = Folder() + "/paired.mdb";
+    Put(path, CardFile());
+    auto db = jet::OpenDatabase(jet::DiskFileSystem(), path, kPassword);
+    TwoFlushFloor floor;
+    const auto opened = db.ok() ? floor.open() : db.status();
+    if (!opened.ok()) {
+        state.SkipWithError(opened.message().c_str());
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration inserting{}, flushing{};
+    std::uint32_t n = 0;
     for (auto _ : state) {
-        page[0] = static_cast<std::uint8_t>(++commits);
-        for (auto& file : files) {
-            if (!file->write(0, page).ok() || !file->flush().ok()) {
-                state.SkipWithError("write or flush failed");
-                return;
-            }
+        const auto start = Clock::now();
+        const bool inserted = jet::ExecuteStatement(*db.value(), kInsert, InsertValues(benchdata::RealisticCard(kCards + 1 + n++))).ok();
+        const auto middle = Clock::now();
+        const bool floored = floor.commit().ok();
+        flushing += Clock::now() - middle;
+        inserting += middle - start;
+        if (!inserted || !floored) {
+            state.SkipWithError("statement, write or flush failed");
+            break;
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(commits));
+    const auto per_second = [n](Clock::duration spent) {
+        return spent.count() > 0 ? n / std::chrono::duration<double>(spent).count() : 0.0;
+    };
+    state.counters["inserts_per_second"] = per_second(inserting);
+    state.counters["floor_per_second"] = per_second(flushing);
+    db.value().reset();
+    std::filesystem::remove(path);
 }
-BENCHMARK(TwoFlushFloor)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(InsertsAgainstTheFloor)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(4.0);
 
 // The card file as an update of one card left it when the power went as its first
 // page reached the database: the journal flushed and valid, the file as before.
@@ -188,27 +243,24 @@ void OpenAfterCrash(benchmark::State& state) {
 }
 BENCHMARK(OpenAfterCrash)->ArgName("rollback")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Keeps each benchmark's items per second for the closing figure.
-class RateReporter : public benchmark::ConsoleReporter {
+// Keeps the paired benchmark's counters for the closing figure.
+class FigureReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            const auto items = run.counters.find("items_per_second");
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && items != run.counters.end()) {
-                rates_[run.benchmark_name()] = items->second.value;
-            }
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            if (run.benchmark_name().rfind("InsertsAgainstTheFloor", 0) != 0) continue;
+            for (const auto& [name, counter] : run.counters) counters_[name] = counter.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::optional<double> rate(const std::string& prefix) const {
-        for (const auto& [name, rate] : rates_) {
-            if (name.rfind(prefix, 0) == 0) return rate;
-        }
-        return std::nullopt;
+    std::optional<double> counter(const std::string& name) const {
+        const auto it = counters_.find(name);
+        return it == counters_.end() ? std::nullopt : std::optional<double>(it->second);
     }
 
 private:
-    std::map<std::string, double> rates_;
+    std::map<std::string, double> counters_;
 };
 
 }  // namespace
@@ -216,11 +268,11 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RateReporter reporter;
+    FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto inserts = reporter.rate("InsertCommitted/durable:1/");
-    const auto floor = reporter.rate("TwoFlushFloor/");
+    const auto inserts = reporter.counter("inserts_per_second");
+    const auto floor = reporter.counter("floor_per_second");
     if (inserts && floor && *floor > 0) {
         const double ratio = *inserts / *floor;
         std::printf("[figure] durable single-card inserts: %.0f/s = %.2f x two-flush floor (%.0f/s) / >= 0.8 x floor %s\n",
