@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer program in a folder for a while, one after the other.
-#   tools/fuzz.sh FOLDER        (make fuzz passes build/fuzz/fuzz)
-# TESSARO_FUZZ_SECONDS: time per program (default 60). Builds nothing.
+#   tools/fuzz.sh FOLDER [NAME...]   (make fuzz passes build/fuzz/fuzz; NAMEs pick programs)
+# TESSARO_FUZZ_SECONDS: time per program (default 60). Builds nothing. The engine's
+# program ends with its runs per second as a "[figure]" line, as make bench shows them.
 # Seeds: fuzz/corpus/NAME/ when present; for jet_fuzz also the Jet 4 sample files
 # (TESSARO_JET_FIXTURES, default ../shared/fixtures/jet4) and card files made here
 # with jetdb when the fuzz tree has it. Each program's corpus grows in
@@ -9,7 +10,9 @@
 # any program found a crash.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-folder=${1:?usage: tools/fuzz.sh FOLDER}
+folder=${1:?usage: tools/fuzz.sh FOLDER [NAME...]}
+shift
+only=("$@")
 seconds=${TESSARO_FUZZ_SECONDS:-60}
 fixtures=${TESSARO_JET_FIXTURES:-$here/../shared/fixtures/jet4}
 corpus_root=$here/build/fuzz-corpus
@@ -42,6 +45,7 @@ shopt -s nullglob
 for program in "$folder"/*_fuzz; do
   [ -x "$program" ] || continue
   name=$(basename "$program")
+  if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then continue; fi
   corpus=$corpus_root/$name
   mkdir -p "$corpus"
   seeds=()
@@ -54,7 +58,15 @@ for program in "$folder"/*_fuzz; do
     fi
   fi
   echo "== $name for ${seconds}s"
+  log=$artifacts/$name.log
   "$program" -max_total_time="$seconds" -print_final_stats=1 -timeout=20 -rss_limit_mb=2048 \
-    -artifact_prefix="$artifacts/$name-" "$corpus" "${seeds[@]}" || status=1
+    -artifact_prefix="$artifacts/$name-" "$corpus" "${seeds[@]}" 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  if [ "$name" = jet_fuzz ]; then
+    runs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+    verdict="NOT met"
+    [ -n "$runs" ] && [ "$runs" -ge 1000 ] && verdict=met
+    echo "[figure] engine fuzz throughput: ${runs:-?} runs/s / >= 1000 runs/s $verdict"
+  fi
 done
 exit $status

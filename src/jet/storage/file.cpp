@@ -47,6 +47,10 @@ public:
         if (!native::Sync(file_)) return base::Status::IoError("sync failed: " + path_);
         return base::Status::Ok();
     }
+    base::Status publish() override {
+        if (std::fflush(file_) != 0) return base::Status::IoError("flush failed: " + path_);
+        return base::Status::Ok();
+    }
     base::Status truncate(std::uint64_t size) override {
         position_.reset();
         if (std::fflush(file_) != 0) return base::Status::IoError("flush failed: " + path_);

@@ -26,7 +26,11 @@ public:
     [[nodiscard]] virtual base::Status read(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
     [[nodiscard]] virtual base::Status write(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
     [[nodiscard]] virtual base::Result<std::uint64_t> size() = 0;
+    // Writes reach the disk before it returns.
     [[nodiscard]] virtual base::Status flush() = 0;
+    // Hands buffered writes to the system, where other handles and processes see
+    // them, without waiting for the disk.
+    [[nodiscard]] virtual base::Status publish() { return base::Status::Ok(); }
     [[nodiscard]] virtual base::Status truncate(std::uint64_t size) = 0;
 
     // Takes the lock on the byte at `offset` without waiting: Busy while another

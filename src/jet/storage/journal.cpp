@@ -141,6 +141,29 @@ base::Result<std::optional<std::string>> ForeignChangeOfFirstFormat(const Journa
     return std::optional<std::string>();
 }
 
+// Whether a file the statement could have left (ForeignChange found nothing) holds all
+// of it: the new length and every page as the statement wrote it. Never for the first
+// format, which does not know what the statement wrote.
+base::Result<bool> HoldsWholeStatement(const JournalContents& contents, File& database) {
+    if (contents.first_format) return false;
+    BASE_ASSIGN_OR_RETURN(auto length, database.size());
+    if (length != contents.new_length) return false;
+    PageBytes now;
+    const auto written = [&](std::uint32_t number, const PageBytes& after) -> base::Result<bool> {
+        BASE_RETURN_IF_ERROR(database.read(std::uint64_t{number} * kPageSize, now));
+        return now == after;
+    };
+    for (const auto& page : contents.pages) {
+        BASE_ASSIGN_OR_RETURN(auto same, written(page.number, page.after));
+        if (!same) return false;
+    }
+    for (const auto& page : contents.appended) {
+        BASE_ASSIGN_OR_RETURN(auto same, written(page.number, page.after));
+        if (!same) return false;
+    }
+    return true;
+}
+
 // Copies the journal to the first free kept name, flushed and named for good, before
 // the original goes.
 base::Result<std::string> KeepAside(FileSystem& files, const std::string& journal_path, const Bytes& bytes) {
@@ -289,10 +312,13 @@ Journal::Journal(FileSystem& files, std::string path) : files_(files), path_(std
 
 Journal::~Journal() {
     if (!file_) return;
+    // Flushed first, so a removal lost to a power cut brings back no valid journal to
+    // find over a file another program may change in between.
+    const bool zeroed = !zeroed_unflushed_ || file_->flush().ok();
     file_.reset();
     // A journal still valid here belongs to a statement that could not be undone; the
     // next open rolls it back.
-    if (!pending_) (void)files_.remove(path_);
+    if (!pending_ && zeroed) (void)files_.remove(path_);
 }
 
 base::Status Journal::write(const JournalContents& contents) {
@@ -305,23 +331,31 @@ base::Status Journal::write(const JournalContents& contents) {
     }
     // From here on the file may hold a valid journal: keep it if anything fails.
     pending_ = contents;
+    // Header and pages in one write and one flush: the checksum tells a torn one.
     BASE_RETURN_IF_ERROR(file_->write(0, EncodeJournal(contents)));
-    return file_->flush();
+    BASE_RETURN_IF_ERROR(file_->flush());
+    zeroed_unflushed_ = false;
+    return base::Status::Ok();
 }
 
 base::Status Journal::invalidate() {
     BASE_CHECK(file_ != nullptr);
-    const Bytes zeros(kHeaderSize, 0);
-    BASE_RETURN_IF_ERROR(file_->write(0, zeros));
-    BASE_RETURN_IF_ERROR(file_->flush());
+    BASE_RETURN_IF_ERROR(file_->write(0, Bytes(kHeaderSize, 0)));
+    // Readers take a valid journal for a dead writer's; they must see the zeros.
+    BASE_RETURN_IF_ERROR(file_->publish());
     pending_.reset();
+    zeroed_unflushed_ = true;
     return base::Status::Ok();
 }
 
 base::Status Journal::rollBack(File& database) {
     BASE_CHECK(pending_.has_value());
     BASE_RETURN_IF_ERROR(RestoreDatabase(*pending_, database));
-    return invalidate();
+    BASE_RETURN_IF_ERROR(invalidate());
+    // Rare: flushed at once.
+    BASE_RETURN_IF_ERROR(file_->flush());
+    zeroed_unflushed_ = false;
+    return base::Status::Ok();
 }
 
 base::Status DiscardJournal(FileSystem& files, const std::string& journal_path) {
@@ -348,8 +382,16 @@ base::Result<Recovery> RecoverDatabase(FileSystem& files, const std::string& jou
             recovery.reason = std::move(*foreign);
             return recovery;
         }
-        BASE_RETURN_IF_ERROR(RestoreDatabase(journal->contents, database));
-        recovery.outcome = Recovery::Outcome::RolledBack;
+        BASE_ASSIGN_OR_RETURN(auto whole, HoldsWholeStatement(journal->contents, database));
+        if (whole) {
+            // A writer killed before its flush may have left the pages unwritten on
+            // the disk; they get there before the journal goes.
+            BASE_RETURN_IF_ERROR(database.flush());
+            recovery.outcome = Recovery::Outcome::Completed;
+        } else {
+            BASE_RETURN_IF_ERROR(RestoreDatabase(journal->contents, database));
+            recovery.outcome = Recovery::Outcome::RolledBack;
+        }
     }
     BASE_RETURN_IF_ERROR(DiscardJournal(files, journal_path));
     return recovery;

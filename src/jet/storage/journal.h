@@ -1,10 +1,11 @@
 // The rollback journal beside a database (`<database>-journal`): before a statement
 // overwrites committed pages, their old and new bytes, the file's length before and
 // after and the identity of its header page go here and are flushed; once the database
-// is written and flushed, the journal is made invalid, and that is the statement's
-// commit point. A valid journal found later means a statement was cut off; rolling it
-// back restores the file as it was before that statement, provided the file is still
-// in a state that statement could have left. Format and ordering: docs/durability.md.
+// is written and flushed, the statement is committed and the journal is made invalid.
+// A valid journal found later goes with a statement that was cut off, or with one that
+// completed just before the power went: a file holding all of the statement is kept,
+// any other state it could have left is rolled back to the file as it was before that
+// statement. Format and ordering: docs/durability.md.
 #pragma once
 
 #include <array>
@@ -68,8 +69,8 @@ std::optional<JournalContents> DecodeJournal(ByteView bytes);
 [[nodiscard]] base::Status RestoreDatabase(const JournalContents& contents, File& database);
 
 // The journal file of one writer; the writer holds the database's writer lock for as
-// long as this exists. The file is created at the first write and kept (its header
-// zeroed) between statements; destruction removes it.
+// long as this exists. The file is created at the first write and reused (its header
+// zeroed) between statements; destruction flushes the zeroed header and removes it.
 class Journal {
 public:
     Journal(FileSystem& files, std::string path);
@@ -79,7 +80,10 @@ public:
 
     // Writes and flushes: after it returns Ok, the database may be overwritten.
     [[nodiscard]] base::Status write(const JournalContents& contents);
-    // The commit point: zeroes the header and flushes.
+    // After the database holds the statement and was flushed: zeroes the header for
+    // other processes to see, without waiting for the disk. Should the zeros be lost,
+    // the journal is found over a file that holds the whole statement and is dropped;
+    // they reach the disk with the next statement's journal or when this closes.
     [[nodiscard]] base::Status invalidate();
     // Undoes a statement whose commit failed after write(): restores the database from
     // the journal just written, then invalidates it.
@@ -90,11 +94,14 @@ private:
     std::string path_;
     std::unique_ptr<File> file_;
     std::optional<JournalContents> pending_;
+    // Zeroed by invalidate() but not yet flushed.
+    bool zeroed_unflushed_ = false;
 };
 
 // What opening did with a journal it found.
 struct Recovery {
-    enum class Outcome { NothingToDo, RolledBack, KeptAside };
+    // Completed: the file held the whole statement; it was flushed and the journal dropped.
+    enum class Outcome { NothingToDo, RolledBack, Completed, KeptAside };
     Outcome outcome = Outcome::NothingToDo;
     // KeptAside: where the journal now is, and why it was not applied.
     std::string kept_path;
@@ -102,8 +109,9 @@ struct Recovery {
 };
 
 // What opening finds: no journal (or an invalid one, which it removes), or a valid
-// one. That is rolled back into `database` and removed when the file is in a state
-// the cut-off statement could have left; otherwise the file stays as it is and the
+// one. When the file holds the whole statement, the file is flushed and the journal
+// removed; when it is in another state the statement could have left, the journal is
+// rolled back into `database` and removed; otherwise the file stays as it is and the
 // journal is moved aside (KeptJournalPath), never applied. The caller holds the
 // database exclusively.
 [[nodiscard]] base::Result<Recovery> RecoverDatabase(FileSystem& files, const std::string& journal_path,

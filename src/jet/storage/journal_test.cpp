@@ -174,6 +174,39 @@ TEST(Journal, TellsTheStatementsOwnWritesFromSomeoneElses) {
     }
 }
 
+// A valid journal over a file holding the whole statement goes with a statement that
+// completed (its zeroed header lost to a power cut): the file stays. Over any other
+// state the statement could have left, the file goes back to before it.
+TEST(Journal, AFileHoldingTheWholeStatementIsKeptAnyOtherRolledBack) {
+    const Statement s = TwoPagesAndOneMore();
+    Bytes half = s.after;
+    std::copy_n(s.before.begin() + 4 * layout::kPageSize, layout::kPageSize, half.begin() + 4 * layout::kPageSize);
+    Bytes hole = s.after;
+    std::fill(hole.end() - 100, hole.end(), 0);
+    const struct {
+        const char* name;
+        Bytes file;
+        Recovery::Outcome outcome;
+        const Bytes& left;
+    } cases[] = {
+        {"whole", s.after, Recovery::Outcome::Completed, s.after},
+        {"page 4 not written", half, Recovery::Outcome::RolledBack, s.before},
+        {"new page cut short", hole, Recovery::Outcome::RolledBack, s.before},
+        {"new page missing", Bytes(s.after.begin(), s.after.end() - layout::kPageSize), Recovery::Outcome::RolledBack,
+         s.before},
+    };
+    for (const auto& c : cases) {
+        testing::PowerLossFileSystem files;
+        files.put("db-journal", EncodeJournal(s.journal));
+        MemFile database(c.file);
+        auto recovered = RecoverDatabase(files, "db-journal", database);
+        ASSERT_TRUE(recovered.ok()) << c.name << ": " << recovered.status().message();
+        EXPECT_EQ(recovered->outcome, c.outcome) << c.name;
+        EXPECT_EQ(database.contents(), c.left) << c.name;
+        EXPECT_FALSE(files.exists("db-journal")) << c.name;
+    }
+}
+
 // A journal the file no longer fits stays as it was, beside the file, under a name no
 // open applies; the file is not touched.
 TEST(Journal, AJournalTheFileNoLongerFitsIsKeptAsideNotApplied) {

@@ -29,7 +29,9 @@ std::int64_t SeekToEnd(std::FILE* file) {
     return static_cast<std::int64_t>(ftello(file));
 }
 
-bool Sync(std::FILE* file) { return fsync(fileno(file)) == 0; }
+// Data and what reading it back needs (the length), not the times: those would cost
+// the file system a journal commit of its own on every flush.
+bool Sync(std::FILE* file) { return fdatasync(fileno(file)) == 0; }
 
 bool Truncate(std::FILE* file, std::uint64_t size) { return ftruncate(fileno(file), static_cast<off_t>(size)) == 0; }
 

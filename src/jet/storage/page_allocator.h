@@ -25,6 +25,8 @@ public:
     [[nodiscard]] virtual base::Result<bool> uses(std::uint32_t page) = 0;
     // The allocator handed the page out: used from now on.
     virtual void taken(std::uint32_t page) = 0;
+    // The statement's changes were dropped: pages taken in it may be free again.
+    virtual void statementDropped() = 0;
 };
 
 [[nodiscard]] base::Result<std::uint32_t> AllocatePage(Pager& pager, std::uint32_t global_free_map);

@@ -151,11 +151,12 @@ base::Status Pager::writeDirtyPages() {
     return flush_ ? file_->flush() : base::Status::Ok();
 }
 
-// The order that makes a statement all or nothing: the journal is complete and
-// flushed before the first database byte changes, so a torn journal (its checksum
-// fails) only ever goes with an untouched database; the database is flushed before the
-// journal is invalidated, so a journal that is gone or torn while being zeroed only
-// ever goes with a complete statement. Readers are locked out throughout.
+// The order that makes a statement all or nothing with two flushes: the journal is
+// complete and flushed before the first database byte changes, so a torn journal (its
+// checksum fails) only ever goes with an untouched database; the database is flushed
+// before the journal is invalidated, so a journal that is gone, torn or still valid
+// after the invalidation only ever goes with a complete statement (the next open
+// recognises a file holding all of it and keeps it). Readers are locked out throughout.
 base::Status Pager::commit() {
     BASE_CHECK(in_statement_);
     if (dirty_.empty()) {
@@ -200,6 +201,7 @@ base::Status Pager::commit() {
 }
 
 void Pager::abandon() {
+    if (page_owners_ && !dirty_.empty()) page_owners_->statementDropped();
     dirty_.clear();
     page_count_ = committed_page_count_;
     in_statement_ = false;

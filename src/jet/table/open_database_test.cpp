@@ -96,7 +96,8 @@ TEST_F(OpenDatabaseTest, OneWriterAtATimeAndReadersNeverSeeAHalfStatement) {
     EXPECT_TRUE(open(Access::ReadWrite).ok());
 }
 
-// A journal beside the file: a valid one is rolled back by any open; a torn one (the
+// A journal beside the file: a valid one over a file the statement left half written
+// is rolled back by any open; a torn one (the
 // database was not yet touched) is ignored, and dropped by a writer; one the file does
 // not fit (a longer file's, or a replaced file's) is kept aside and named in the open's
 // notes. A reader leaves journals alone otherwise: between its statements a writer
@@ -133,6 +134,8 @@ TEST_F(OpenDatabaseTest, OpeningRollsBackWhatACutOffStatementLeft) {
     longer.appended.clear();
     JournalContents replaced = old;
     replaced.identity ^= 1;
+    // The statement's last page never reached the file.
+    const Bytes partly(cut_off.begin(), cut_off.end() - layout::kPageSize);
 
     const struct {
         const char* name;
@@ -142,8 +145,8 @@ TEST_F(OpenDatabaseTest, OpeningRollsBackWhatACutOffStatementLeft) {
         bool journal_stays;
         bool kept_aside;
     } cases[] = {
-        {"valid, reader", journal, cut_off, Access::ReadOnly, false, false},
-        {"valid, writer", journal, cut_off, Access::ReadWrite, false, false},
+        {"valid, reader", journal, partly, Access::ReadOnly, false, false},
+        {"valid, writer", journal, partly, Access::ReadWrite, false, false},
         {"torn, reader", Bytes(journal.begin(), journal.end() - 1), committed, Access::ReadOnly, true, false},
         {"torn, writer", Bytes(journal.begin(), journal.begin() + 40), committed, Access::ReadWrite, false, false},
         {"a longer file's", EncodeJournal(longer), committed, Access::ReadWrite, false, true},
@@ -177,7 +180,7 @@ TEST_F(OpenDatabaseTest, OpeningRollsBackWhatACutOffStatementLeft) {
 // journal; another program that knows nothing of it then changes the file. The next
 // open must not put the old pages back over that change: the file stays as the other
 // program left it, the journal is kept aside and the open says so. Without the other
-// program's change the same journal is rolled back.
+// program's change the file holds the whole statement and keeps it.
 TEST(ForeignChangeAfterAKill, TheFileStaysAsTheOtherProgramLeftIt) {
     static constexpr char kPath[] = "cards.mdb";
     const auto empty = BuildTemplate(kPassword, cards::CardSchema());
@@ -239,7 +242,7 @@ TEST(ForeignChangeAfterAKill, TheFileStaysAsTheOtherProgramLeftIt) {
         std::vector<Parameter> values;
         const char* rows;
     } cases[] = {
-        {"nobody", nullptr, {}, "a=1 b=1 c=1 "},
+        {"nobody", nullptr, {}, "a=1 b=1 c=1 d=1 "},
         {"an update", "UPDATE mb_data SET mb_sn = ? WHERE mb_account = ?", {std::u16string(u"2"), std::u16string(u"b")},
          "a=1 b=2 c=1 d=1 "},
         {"a delete", "DELETE FROM mb_data WHERE mb_account = ?", {std::u16string(u"a")}, "b=1 c=1 d=1 "},
@@ -264,7 +267,7 @@ TEST(ForeignChangeAfterAKill, TheFileStaysAsTheOtherProgramLeftIt) {
             EXPECT_FALSE(disk.exists(JournalPath(kPath)));
             if (!c.statement) {
                 EXPECT_TRUE(notes.empty());
-                EXPECT_EQ(*disk.contents(kPath), committed);
+                EXPECT_EQ(*disk.contents(kPath), left);
                 continue;
             }
             EXPECT_EQ(*disk.contents(kPath), changed);

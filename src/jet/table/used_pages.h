@@ -2,8 +2,9 @@
 // its usage maps list and the pages those maps live on, and the global maps' pages.
 // The page allocator asks it before it reuses a page the free map offers.
 //
-// Worked out at the first question and kept for the connection's life: the engine
-// frees no pages, so a page used once stays used; pages handed out since are added.
+// Worked out at the first question and kept while statements commit: the engine frees
+// no pages, so a page used once stays used; pages handed out since are added. A dropped
+// statement's pages are not used after all, so it is worked out again after one.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@ public:
 
     base::Result<bool> uses(std::uint32_t page) override;
     void taken(std::uint32_t page) override;
+    void statementDropped() override { used_.reset(); }
 
 private:
     base::Status collect();

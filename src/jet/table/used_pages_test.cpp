@@ -5,6 +5,7 @@
 #include "cards/card_schema.h"
 #include "cards/testing/card_workload.h"
 #include "jet/sql/statement_executor.h"
+#include "jet/storage/page_allocator.h"
 #include "jet/storage/usage_map.h"
 #include "jet/table/open_database.h"
 #include "jet/table/table_def.h"
@@ -83,6 +84,32 @@ TEST(PageAllocator, TakesNoPageAnObjectStillUses) {
     for (const auto& problem : report.problems) {
         EXPECT_NE(problem.find("is marked free in the global map"), std::string::npos) << problem;
     }
+}
+
+// A statement that takes a free page and is then dropped leaves the page free: the
+// next statement is offered it again and takes it rather than refusing it.
+TEST(PageAllocator, APageADroppedStatementTookIsFreeAgain) {
+    const auto empty = BuildTemplate(kPassword, cards::CardSchema());
+    ASSERT_TRUE(empty.ok());
+    testing::PowerLossFileSystem files;
+    files.put(kPath, empty.value());
+    auto db = OpenDatabase(files, kPath, kPassword);
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    Pager& pager = db.value()->pager();
+    const std::uint32_t free_map = db.value()->header().free_map;
+    const std::uint32_t pages = pager.pageCount();
+
+    std::vector<std::uint32_t> taken;
+    for (int statement = 0; statement < 2; ++statement) {
+        ASSERT_TRUE(pager.begin().ok());
+        auto page = AllocatePage(pager, free_map);
+        ASSERT_TRUE(page.ok()) << page.status().message();
+        taken.push_back(page.value());
+        pager.abandon();
+    }
+    EXPECT_LT(taken[0], pages);  // a page the free map offered
+    EXPECT_EQ(taken[1], taken[0]);
+    EXPECT_EQ(pager.refusedFreePages(), 0u);
 }
 
 }  // namespace

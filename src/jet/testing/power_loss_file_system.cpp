@@ -36,7 +36,7 @@ public:
         return static_cast<std::uint64_t>(node_->live.size());
     }
     base::Status flush() override {
-        if (!files_.change()) return PowerLost();
+        if (!files_.flushChange()) return PowerLost();
         node_->durable = node_->live;
         node_->pending.clear();
         return base::Status::Ok();
@@ -83,6 +83,12 @@ bool PowerLossFileSystem::change() {
     return true;
 }
 
+bool PowerLossFileSystem::flushChange() {
+    if (!change()) return false;
+    ++flushes_;
+    return true;
+}
+
 base::Result<std::unique_ptr<File>> PowerLossFileSystem::open(const std::string& path, OpenMode mode) {
     if (dead_) return PowerLost();
     auto it = names_.find(path);
@@ -106,7 +112,7 @@ base::Status PowerLossFileSystem::remove(const std::string& path) {
 }
 
 base::Status PowerLossFileSystem::syncFolderOf(const std::string&) {
-    if (!change()) return PowerLost();
+    if (!flushChange()) return PowerLost();
     durable_names_ = names_;
     pending_names_.clear();
     return base::Status::Ok();

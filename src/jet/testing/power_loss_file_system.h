@@ -28,6 +28,8 @@ public:
     // The power goes at the change with this number (counting from 0 since creation).
     void cutPowerAt(std::uint64_t change) { cut_at_ = change; }
     std::uint64_t changes() const noexcept { return changes_; }
+    // Flushes of files and folders so far.
+    std::uint64_t flushes() const noexcept { return flushes_; }
     bool powerLost() const noexcept { return dead_; }
 
     PowerLossFileSystem reboot(std::mt19937& random) const;
@@ -50,6 +52,8 @@ public:
 
     // Counts one change; false when the power is gone (now or before).
     bool change();
+    // The same for a flush, which is also counted as one.
+    bool flushChange();
 
 private:
     struct NameChange {
@@ -61,6 +65,7 @@ private:
     std::map<std::string, std::shared_ptr<Node>> durable_names_;
     std::vector<NameChange> pending_names_;
     std::uint64_t changes_ = 0;
+    std::uint64_t flushes_ = 0;
     std::optional<std::uint64_t> cut_at_;
     bool dead_ = false;
 };
