@@ -34,11 +34,13 @@ base::Status WriteBytes(const std::string& path, const jet::Bytes& bytes) {
 
 }  // namespace
 
-cards::SecurityCard RealisticCard(std::uint32_t number) {
+namespace {
+
+cards::SecurityCard CardWithGrid(std::uint32_t number, int cells) {
     std::mt19937 random(number);
     cards::ContentScrambler scrambler([&] { return static_cast<unsigned>(random()); });
     std::string grid;
-    for (int cell = 0; cell < kGridColumns * kGridRows; ++cell) {
+    for (int cell = 0; cell < cells; ++cell) {
         char digits[8];
         std::snprintf(digits, sizeof digits, "%s%03u", cell ? "," : "", static_cast<unsigned>(random() % 1000));
         grid += digits;
@@ -56,14 +58,38 @@ cards::SecurityCard RealisticCard(std::uint32_t number) {
     return card;
 }
 
+// Four cells scramble to 30 characters, 60 bytes uncompressed: inline in the row. 1040
+// cells come to over 16,000 bytes: a chain of five long-value pages.
+cards::SecurityCard CardInLayout(std::uint32_t number, CardLayout layout) {
+    if (layout == CardLayout::Ours) return RealisticCard(number);
+    if (number % 4 == 0) return CardWithGrid(number, 4);
+    if (number % 100 == 1) return CardWithGrid(number, 26 * 40);
+    return RealisticCard(number);
+}
+
+jet::DatabaseSchema SchemaFor(CardLayout layout) {
+    jet::DatabaseSchema schema = cards::CardSchema();
+    if (layout == CardLayout::Other) {
+        for (auto& table : schema) {
+            for (auto& column : table.columns) column.compressed_unicode = false;
+        }
+    }
+    return schema;
+}
+
+}  // namespace
+
+cards::SecurityCard RealisticCard(std::uint32_t number) { return CardWithGrid(number, kGridColumns * kGridRows); }
+
 base::Status WriteTemplate(const std::string& path) {
     BASE_ASSIGN_OR_RETURN(auto bytes, jet::BuildTemplate(Password(), cards::CardSchema()));
     return WriteBytes(path, bytes);
 }
 
 base::Status WriteCardFiles(std::uint32_t total,
-                            const std::function<std::string(std::uint32_t count, bool stopped)>& path_for) {
-    BASE_ASSIGN_OR_RETURN(auto empty, jet::BuildTemplate(Password(), cards::CardSchema()));
+                            const std::function<std::string(std::uint32_t count, bool stopped)>& path_for,
+                            CardLayout layout) {
+    BASE_ASSIGN_OR_RETURN(auto empty, jet::BuildTemplate(Password(), SchemaFor(layout)));
     BASE_ASSIGN_OR_RETURN(auto opened,
                           jet::Database::Open(std::make_unique<jet::MemFile>(std::move(empty)), Password()));
     jet::Database& db = *opened;
@@ -78,7 +104,7 @@ base::Status WriteCardFiles(std::uint32_t total,
     for (std::uint32_t count = 0, committed = 0; count < total; committed = count) {
         BASE_RETURN_IF_ERROR(db.beginStatement());
         for (const std::uint32_t end = std::min(total, count + kCardsPerStatement); count < end;) {
-            const cards::SecurityCard card = RealisticCard(++count);
+            const cards::SecurityCard card = CardInLayout(++count, layout);
             base::Status inserted = table->insert({std::nullopt, text(card.type), text(card.account),
                                                    text(card.serial), text(card.orientation),
                                                    text(card.content), text(card.letters)});

@@ -31,9 +31,13 @@ for name in ["ScanCold", "DumpCsvCold"]:
 
 export = data / "export.txt"
 if export.exists():
-    micros = dict((line.split()[0], int(line.split()[1])) for line in export.read_text().splitlines())
-    for other in ["mdb-export", "mdb-reader"]:
-        ratio = micros[other] / micros["jetdb"]
-        verdict = "ok" if ratio >= TARGET_RATIO else f"below the {TARGET_RATIO}x target"
-        print(f"{'jetdb dump vs ' + other:28} {ratio:8.1f}x faster ({micros['jetdb'] / 1000:.0f} ms against "
-              f"{micros[other] / 1000:.0f} ms): {verdict}")
+    micros = {}
+    for line in export.read_text().splitlines():
+        layout, exporter, time = line.rsplit(maxsplit=2)
+        micros.setdefault(layout, {})[exporter] = int(time)
+    for layout, times in micros.items():
+        for other in ["mdb-export", "mdb-reader"]:
+            ratio = times[other] / times["jetdb"]
+            verdict = "ok" if ratio >= TARGET_RATIO else f"below the {TARGET_RATIO}x target"
+            print(f"{'jetdb dump vs ' + other:28} {ratio:8.1f}x faster ({times['jetdb'] / 1000:.0f} ms against "
+                  f"{times[other] / 1000:.0f} ms), {layout}: {verdict}")

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# export_bench.sh JETDB CARDS_FILE PASSWORD MDB_READER_DIR [RUNS]: times the CSV export of
+# export_bench.sh JETDB PASSWORD MDB_READER_DIR LAYOUT=FILE...: times the CSV export of
 # mb_data by `jetdb dump`, by mdb-export (mdbtools) and by mdb-reader (Node), each into
-# /dev/null, best of RUNS whole-process runs, after checking that the three give the
-# same number of rows. Prints the times and how many times faster jetdb is; with
-# EXPORT_RESULTS set, also writes "exporter microseconds" lines to that file.
+# /dev/null, best of EXPORT_RUNS (5) whole-process runs, on each card file after checking
+# that the three give the same number of rows. Prints the times, how many times faster
+# jetdb is, and one "[figure]" line per file; with EXPORT_RESULTS set, also writes
+# "layout exporter microseconds" lines to that file.
 set -euo pipefail
 export LC_ALL=C
-jetdb=${1:?usage: export_bench.sh JETDB CARDS_FILE PASSWORD MDB_READER_DIR [RUNS]}
-file=${2:?}
-password=${3:?}
-reader_dir=${4:?}
-runs=${5:-5}
+usage="usage: export_bench.sh JETDB PASSWORD MDB_READER_DIR LAYOUT=FILE..."
+jetdb=${1:?$usage}
+password=${2:?$usage}
+reader_dir=${3:?$usage}
+shift 3
+[ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
+runs=${EXPORT_RUNS:-5}
 target_ratio=5
 
 exporters=(jetdb mdb-export mdb-reader)
@@ -35,32 +38,36 @@ best_of() {
   echo "$best"
 }
 
-# Same rows: every export has one line per card here (the bench cards hold no line
-# breaks), plus the header.
-declare -A micros
-for exporter in "${exporters[@]}"; do
-  lines=$(run_export "$exporter" | wc -l)
-  echo "$exporter: $((lines - 1)) rows"
-  [ "$lines" -eq "$(run_export jetdb | wc -l)" ] || { echo "export_bench: $exporter gives another number of rows" >&2; exit 1; }
-  micros[$exporter]=$(best_of "$exporter")
-done
+[ -z "${EXPORT_RESULTS:-}" ] || : >"$EXPORT_RESULTS"
+figures=()
+for pair in "$@"; do
+  layout=${pair%%=*}
+  file=${pair#*=}
+  echo "-- $layout: $(basename "$file")"
+  # Same rows: every export has one line per card here (the bench cards hold no line
+  # breaks), plus the header.
+  declare -A micros=()
+  jetdb_lines=$(run_export jetdb | wc -l)
+  for exporter in "${exporters[@]}"; do
+    lines=$(run_export "$exporter" | wc -l)
+    echo "$exporter: $((lines - 1)) rows"
+    [ "$lines" -eq "$jetdb_lines" ] || { echo "export_bench: $exporter gives another number of rows" >&2; exit 1; }
+    micros[$exporter]=$(best_of "$exporter")
+  done
 
-echo
-echo "Export of mb_data as CSV into /dev/null, $(basename "$file"), best of $runs:"
-printf '  %-11s %10s %13s\n' exporter "time (ms)" "jetdb faster"
-short=()
-for exporter in "${exporters[@]}"; do
-  ratio=$(awk -v a="${micros[$exporter]}" -v b="${micros[jetdb]}" 'BEGIN { printf "%.1f", a / b }')
-  printf '  %-11s %10.1f %12sx\n' "$exporter" "$(awk -v m="${micros[$exporter]}" 'BEGIN { print m / 1000 }')" "$ratio"
-  if [ "$exporter" != jetdb ] && awk -v r="$ratio" -v t="$target_ratio" 'BEGIN { exit !(r < t) }'; then
-    short+=("$exporter")
-  fi
+  echo "Export of mb_data as CSV into /dev/null, best of $runs:"
+  printf '  %-11s %10s %13s\n' exporter "time (ms)" "jetdb faster"
+  declare -A ratios=()
+  met=met
+  for exporter in "${exporters[@]}"; do
+    ratios[$exporter]=$(awk -v a="${micros[$exporter]}" -v b="${micros[jetdb]}" 'BEGIN { printf "%.1f", a / b }')
+    printf '  %-11s %10.1f %12sx\n' "$exporter" "$(awk -v m="${micros[$exporter]}" 'BEGIN { print m / 1000 }')" "${ratios[$exporter]}"
+    if [ "$exporter" != jetdb ] && awk -v r="${ratios[$exporter]}" -v t="$target_ratio" 'BEGIN { exit !(r < t) }'; then
+      met="NOT met"
+    fi
+    [ -z "${EXPORT_RESULTS:-}" ] || echo "$layout $exporter ${micros[$exporter]}" >>"$EXPORT_RESULTS"
+  done
+  figures+=("[figure] CSV export, $layout: ${ratios[mdb-export]}x mdb-export, ${ratios[mdb-reader]}x mdb-reader / >= ${target_ratio}x both $met")
+  echo
 done
-if [ -n "${EXPORT_RESULTS:-}" ]; then
-  for exporter in "${exporters[@]}"; do echo "$exporter ${micros[$exporter]}"; done >"$EXPORT_RESULTS"
-fi
-if [ ${#short[@]} -eq 0 ]; then
-  echo "  target met: jetdb at least ${target_ratio}x faster than each"
-else
-  echo "  BELOW TARGET (${target_ratio}x) against: ${short[*]}"
-fi
+printf '%s\n' "${figures[@]}"

@@ -1,6 +1,7 @@
 // make_bench_cards DIR: writes the card files the benchmarks read (cards_1000.mdb,
 // cards_10000.mdb, cards_100000.mdb, and the empty cards_0.mdb) and prints the file
-// size against the number of cards. When the engine refuses an insert on the way, the
+// size against the number of cards; then the 100,000 cards once more in the writer's
+// other layout (benchdata::CardLayout::Other) as other_cards_100000.mdb. When the engine refuses an insert on the way, the
 // cards stored until then are written as cards_N.mdb and named on standard error, and
 // the exit status is 3: the run can go on with the largest file there is.
 #include <algorithm>
@@ -56,6 +57,20 @@ int main(int argc, char** argv) {
         const std::uint64_t size = std::filesystem::file_size(PathFor(dir, cards));
         std::printf("%10u %14llu %15.1f\n", cards, static_cast<unsigned long long>(size),
                     static_cast<double>(size - empty) / cards);
+    }
+    const std::string other = (dir / ("other_cards_" + std::to_string(*wanted.rbegin()) + ".mdb")).string();
+    std::filesystem::remove(other, ec);
+    const base::Status other_made = benchdata::WriteCardFiles(
+        *wanted.rbegin(),
+        [&](std::uint32_t count, bool stopped) { return !stopped && count == *wanted.rbegin() ? other : std::string(); },
+        benchdata::CardLayout::Other);
+    if (!other_made.ok()) {
+        // The files above are whole; the run goes on without this one.
+        std::fprintf(stderr, "make_bench_cards: no file in the other layout: %s\n", other_made.message().c_str());
+    } else {
+        std::printf("%10u %14llu %15.1f  (other layout)\n", *wanted.rbegin(),
+                    static_cast<unsigned long long>(std::filesystem::file_size(other)),
+                    static_cast<double>(std::filesystem::file_size(other) - empty) / *wanted.rbegin());
     }
     if (stopped_at) {
         std::fprintf(stderr, "make_bench_cards: the engine refused an insert after %u cards: %s; wrote %s\n", *stopped_at,

@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
 # Runs every benchmark: the native ones (Google Benchmark) and the whole-program ones
-# under Wine. Results go to standard output.
+# under Wine. Results go to standard output and to bench.log in the bench data folder,
+# and end with every "[figure] what: now / target met|NOT met" line the benchmarks
+# printed, in order, under "== figures (now / target)".
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 tree=$here/build/native-bench
+data=$tree/bench-data
+log=$data/bench.log
+
+# The benchmarks run in a process of their own, so that the first failure stops them
+# and the figures printed until then are still summed up.
+if [ "${1:-}" != --run ]; then
+  mkdir -p "$data"
+  status=0
+  "${BASH_SOURCE[0]}" --run 2>&1 | tee "$log" || status=$?
+  {
+    echo
+    echo "== figures (now / target)"
+    grep '^\[figure\]' "$log" || echo "(no benchmark printed a figure)"
+  } | tee -a "$log"
+  exit "$status"
+fi
 
 # Card files of realistic cards, made afresh each run; the 100,000-card one is the one
 # the card database benchmarks read.
-data=$tree/bench-data
 echo "== card files (file size against the number of cards)"
 made=0
 "$tree/bench/make_bench_cards" "$data" || made=$?
@@ -31,7 +48,13 @@ done
 echo "== export of mb_data: jetdb against mdbtools and mdb-reader"
 "$here/tests/interop/mdb_reader/install.sh" "$data/node"
 password=$(sed -n 's/^TESSARO_DATABASE_PASSWORD:[A-Z]*=//p' "$tree/CMakeCache.txt")
-EXPORT_RESULTS=$data/export.txt "$here/bench/export_bench.sh" "$tree/tools/jetdb/jetdb" "$TESSARO_BENCH_CARDS" "$password" "$data/node"
+layouts=("program's layout=$TESSARO_BENCH_CARDS")
+if [ -f "$data/other_cards_100000.mdb" ]; then
+  layouts+=("other layout=$data/other_cards_100000.mdb")
+else
+  echo "!! no card file in the other layout (see make_bench_cards above): its export is not measured"
+fi
+EXPORT_RESULTS=$data/export.txt "$here/bench/export_bench.sh" "$tree/tools/jetdb/jetdb" "$password" "$data/node" "${layouts[@]}"
 echo "== card database summary"
 python3 "$here/bench/card_summary.py" "$data"
 

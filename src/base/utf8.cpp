@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "base/codepage936.h"
 
@@ -20,22 +21,54 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+// Exports run every stored character through here, so the output is sized for the
+// worst case (three bytes a unit; a surrogate pair gives four for two) and written
+// through a pointer, and runs of ASCII go four units at a time.
+template <bool kDoubling>
+void AppendUtf8(std::string& out, std::u16string_view text, char16_t doubled) {
+    constexpr std::uint64_t kEachUnit = 0x0001000100010001;
+    const std::size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    char* p = out.data() + start;
+    const char16_t* in = text.data();
+    const char16_t* const end = in + text.size();
+    while (in < end) {
+        while (end - in >= 4) {
+            std::uint64_t units;
+            std::memcpy(&units, in, sizeof units);
+            if ((units & (kEachUnit * 0xFF80)) != 0) break;  // a unit beyond ASCII
+            if constexpr (kDoubling) {
+                const std::uint64_t x = units ^ (kEachUnit * doubled);
+                if (((x - kEachUnit) & ~x & (kEachUnit * 0x8000)) != 0) break;  // a unit to double
+            }
+            for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(in[i]);
+            p += 4;
+            in += 4;
+        }
+        if (in == end) break;
+        char32_t c = *in++;
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+            if (kDoubling && c == doubled) *p++ = static_cast<char>(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && in < end && *in >= 0xDC00 && *in <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (*in++ - 0xDC00);
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        } else {
+            if (c >= 0xD800 && c <= 0xDFFF) c = kReplacement;
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+        }
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 // Decodes the character at `pos` and advances past it; a Status for malformed bytes.
@@ -91,18 +124,10 @@ std::string FromUtf16(std::u16string_view text) {
     return out;
 }
 
-void AppendFromUtf16(std::string& out, std::u16string_view text) {
-    out.reserve(out.size() + text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        AppendUtf8(out, c);
-    }
+void AppendFromUtf16(std::string& out, std::u16string_view text) { AppendUtf8<false>(out, text, 0); }
+
+void AppendFromUtf16Doubling(std::string& out, std::u16string_view text, char doubled) {
+    AppendUtf8<true>(out, text, static_cast<char16_t>(doubled));
 }
 
 Result<std::string> ToCp936(std::string_view text) {

@@ -19,6 +19,9 @@ namespace base::utf8 {
 std::string FromUtf16(std::u16string_view text);
 // FromUtf16 onto the end of `out`, for writers that build one line from many texts.
 void AppendFromUtf16(std::string& out, std::u16string_view text);
+// The same with each `doubled` character written twice, as a quoted CSV field wants
+// its quotes. `doubled` is ASCII.
+void AppendFromUtf16Doubling(std::string& out, std::u16string_view text, char doubled);
 
 // Fails on malformed UTF-8 and on the first character without a code page 936 form.
 [[nodiscard]] Result<std::string> ToCp936(std::string_view text);

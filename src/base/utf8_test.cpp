@@ -55,7 +55,43 @@ TEST(Utf8, Utf16RoundTripsSurrogatePairsAndReplacesLoneOnes) {
     ASSERT_TRUE(wide.ok());
     EXPECT_EQ(wide.value(), u"a€😀");
     EXPECT_EQ(FromUtf16(wide.value()), text);
-    EXPECT_EQ(FromUtf16(std::u16string{u'x', char16_t{0xD800}}), U8(u8"x\uFFFD"));
+    const struct {
+        std::u16string utf16;
+        std::string utf8;
+    } lone[] = {
+        {{u'x', char16_t{0xD800}}, U8(u8"x\uFFFD")},              // high surrogate at the end
+        {{char16_t{0xDC00}, u'y'}, U8(u8"\uFFFDy")},              // low surrogate first
+        {{char16_t{0xD83D}, u'\u00E9'}, U8(u8"\uFFFD\u00E9")},  // high surrogate, then no low one
+    };
+    for (const auto& c : lone) EXPECT_EQ(FromUtf16(c.utf16), c.utf8);
+
+    std::string line = "id,";  // appending keeps what is there
+    AppendFromUtf16(line, u"\u00E9\u4E2D\U0001F600\"z");
+    EXPECT_EQ(line, U8(u8"id,\u00E9\u4E2D\U0001F600\"z"));
+}
+
+// Runs of ASCII go four units at a time, so a character to double or a wide one is put
+// at each place of such a block and in the tail after it.
+TEST(Utf8, DoublingWritesTheCharacterTwiceWhereverItStands) {
+    const struct {
+        std::u16string utf16;
+        std::string utf8;
+    } cases[] = {
+        {u"", ""},
+        {u"\"", "\"\""},
+        {u"\"abcdefg", "\"\"abcdefg"},
+        {u"abc\"defg", "abc\"\"defg"},
+        {u"abcd\"efg", "abcd\"\"efg"},
+        {u"abcdefg\"", "abcdefg\"\""},
+        {u"ab\"\"cd\u4E2D\"", U8(u8"ab\"\"\"\"cd\u4E2D\"\"")},
+        {u"abc\u00E9defghi\"", U8(u8"abc\u00E9defghi\"\"")},
+        {u"!#$%&'()*+", "!#$%&'()*+"},  // neighbours of the quote stay single
+    };
+    for (const auto& c : cases) {
+        std::string out = ",";
+        AppendFromUtf16Doubling(out, c.utf16, '"');
+        EXPECT_EQ(out, "," + c.utf8) << c.utf8;
+    }
 }
 
 }  // namespace

@@ -22,14 +22,7 @@ void AppendQuoted(std::string& line, const std::string& text) {
 // field, which dominated large dumps.
 void AppendQuoted(std::string& line, std::u16string_view text) {
     line.push_back('"');
-    std::size_t plain = 0;  // start of the run not yet appended
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'"') continue;
-        base::utf8::AppendFromUtf16(line, text.substr(plain, i + 1 - plain));
-        line.push_back('"');
-        plain = i + 1;
-    }
-    base::utf8::AppendFromUtf16(line, text.substr(plain));
+    base::utf8::AppendFromUtf16Doubling(line, text, '"');
     line.push_back('"');
 }
 
@@ -53,9 +46,13 @@ base::Status DumpCsv(jet::TableAccess& table, std::ostream& out, CsvOptions opti
         line += columns[i].name;
     }
     line.push_back('\n');
-    out << line;
-    return table.scan([&](jet::RowId, const std::vector<jet::Value>& values) {
+    // Rows collect in one large buffer: a write per row cost more than the row's decoding.
+    constexpr std::size_t kFlushAt = std::size_t{1} << 20;
+    const auto flush = [&] {
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
         line.clear();
+    };
+    const base::Status scanned = table.scan([&](jet::RowId, const std::vector<jet::Value>& values) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (i) line.push_back(',');
             const jet::Value& v = values[i];
@@ -78,9 +75,11 @@ base::Status DumpCsv(jet::TableAccess& table, std::ostream& out, CsvOptions opti
             }
         }
         line.push_back('\n');
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        if (line.size() >= kFlushAt) flush();
         return true;
     });
+    flush();  // the rows before a failure are written too
+    return scanned;
 }
 
 }  // namespace jetdb

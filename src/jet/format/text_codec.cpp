@@ -1,5 +1,8 @@
 #include "jet/format/text_codec.h"
 
+#include <bit>
+#include <cstring>
+
 namespace jet {
 namespace {
 
@@ -11,35 +14,40 @@ constexpr std::uint8_t kMarker1 = 0xFE;
 std::u16string DecodeUtf16(ByteView bytes) {
     // Sized once and filled through a pointer: this runs for every text of every row read.
     std::u16string text(bytes.size() / 2, u'\0');
-    const std::uint8_t* in = bytes.data();
-    for (char16_t& c : text) {
-        c = static_cast<char16_t>(in[0] | (in[1] << 8));
-        in += 2;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!text.empty()) std::memcpy(text.data(), bytes.data(), 2 * text.size());
+    } else {
+        const std::uint8_t* in = bytes.data();
+        for (char16_t& c : text) {
+            c = static_cast<char16_t>(in[0] | (in[1] << 8));
+            in += 2;
+        }
     }
     return text;
 }
 
 std::u16string DecodeText(ByteView stored) {
     if (stored.size() <= 2 || stored.u8(0) != kMarker0 || stored.u8(1) != kMarker1) return DecodeUtf16(stored);
-    std::u16string text;
-    text.reserve(stored.size());
-    const std::uint8_t* in = stored.data();
-    const std::size_t size = stored.size();
-    bool compressed = true;
-    std::size_t i = 2;
-    while (i < size) {
-        if (in[i] == 0) {
-            compressed = !compressed;
-            ++i;
-        } else if (compressed) {
-            text.push_back(static_cast<char16_t>(in[i]));
-            ++i;
-        } else {
-            if (i + 1 >= size) break;
-            text.push_back(static_cast<char16_t>(in[i] | (in[i + 1] << 8)));
-            i += 2;
+    // Never more characters than bytes: sized once, filled through a pointer, cut to length.
+    std::u16string text(stored.size(), u'\0');
+    char16_t* out = text.data();
+    const std::uint8_t* in = stored.data() + 2;
+    const std::uint8_t* const end = stored.data() + stored.size();
+    while (in < end) {
+        // One byte a character up to the next zero byte.
+        const auto* zero = static_cast<const std::uint8_t*>(std::memchr(in, 0, static_cast<std::size_t>(end - in)));
+        const std::uint8_t* const run_end = zero ? zero : end;
+        for (; in < run_end; ++in) *out++ = static_cast<char16_t>(*in);
+        if (in == end) break;
+        ++in;  // the zero byte switches to two-byte units until the next one
+        while (end - in >= 2 && *in != 0) {
+            *out++ = static_cast<char16_t>(in[0] | (in[1] << 8));
+            in += 2;
         }
+        if (end - in < 2) break;
+        ++in;
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 

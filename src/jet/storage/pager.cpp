@@ -61,21 +61,35 @@ base::Result<ByteView> Pager::page(std::uint32_t number) {
 }
 
 base::Status Pager::readInto(std::uint32_t number, std::span<std::uint8_t, layout::kPageSize> out) {
-    const Page* held = nullptr;
-    if (auto it = dirty_.find(number); it != dirty_.end()) {
-        held = it->second.get();
-    } else if (auto clean = clean_.find(number); clean != clean_.end()) {
-        held = clean->second.get();
+    return readRunInto(number, out);
+}
+
+base::Status Pager::readRunInto(std::uint32_t first, std::span<std::uint8_t> out) {
+    BASE_CHECK(out.size() % layout::kPageSize == 0);
+    const auto count = static_cast<std::uint32_t>(out.size() / layout::kPageSize);
+    // One read for the part of the run the file holds; the pages this pager holds
+    // replace what the file has.
+    const std::uint32_t from_file = first < committed_page_count_ ? std::min(count, committed_page_count_ - first) : 0;
+    if (from_file > 0) {
+        BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{first} * layout::kPageSize, out.first(std::size_t{from_file} * layout::kPageSize)));
     }
-    if (held) {
-        std::memcpy(out.data(), held->data(), layout::kPageSize);
-        return base::Status::Ok();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t number = first + i;
+        const std::span<std::uint8_t> page = out.subspan(std::size_t{i} * layout::kPageSize, layout::kPageSize);
+        const Page* held = nullptr;
+        if (auto it = dirty_.find(number); it != dirty_.end()) {
+            held = it->second.get();
+        } else if (auto clean = clean_.find(number); clean != clean_.end()) {
+            held = clean->second.get();
+        }
+        if (held) {
+            std::memcpy(page.data(), held->data(), layout::kPageSize);
+        } else if (i >= from_file) {
+            return base::Status::Corrupt("page " + std::to_string(number) + " is beyond the end of the file");
+        } else {
+            crypt(number, page);
+        }
     }
-    if (number >= committed_page_count_) {
-        return base::Status::Corrupt("page " + std::to_string(number) + " is beyond the end of the file");
-    }
-    BASE_RETURN_IF_ERROR(file_->read(std::uint64_t{number} * layout::kPageSize, out));
-    crypt(number, out);
     return base::Status::Ok();
 }
 

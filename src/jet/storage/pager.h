@@ -52,6 +52,9 @@ public:
     // where caching each would cost an allocation and keep the whole file in memory.
     // Sees the statement's changes like page() does.
     [[nodiscard]] base::Status readInto(std::uint32_t number, std::span<std::uint8_t, layout::kPageSize> out);
+    // readInto for the pages from `first` on that fill `out` (whole pages), in one read
+    // of the file.
+    [[nodiscard]] base::Status readRunInto(std::uint32_t first, std::span<std::uint8_t> out);
 
     // The page for changing; only inside a statement.
     [[nodiscard]] base::Result<std::span<std::uint8_t>> mutablePage(std::uint32_t number);

@@ -1,12 +1,12 @@
 #include "jet/table/long_value.h"
 
-#include <array>
 #include <memory>
 #include <set>
 
 #include "jet/format/data_page.h"
 #include "jet/format/layout.h"
 #include "jet/storage/page_allocator.h"
+#include "jet/storage/page_window.h"
 #include "jet/storage/usage_map.h"
 
 namespace jet {
@@ -54,35 +54,42 @@ base::Result<std::uint32_t> AppendLongValueRow(Pager& pager, std::uint32_t globa
 
 }  // namespace
 
-base::Result<Bytes> ReadLongValue(ByteView field, const LongValueRowFetcher& fetch) {
+base::Result<ByteView> LongValueBytes(ByteView field, const LongValueRowFetcher& fetch, Bytes& chain) {
     if (!field.fits(0, lv::kDescriptorSize)) return base::Status::Corrupt("long value descriptor cut short");
     const std::size_t length = field.u24(lv::kLength);
     const std::uint8_t kind = field.u8(lv::kKind);
     const std::uint32_t pointer = field.u32(lv::kPointer);
     if (kind == lv::kKindInline) {
         if (!field.fits(lv::kDescriptorSize, length)) return base::Status::Corrupt("inline long value cut short");
-        return field.sub(lv::kDescriptorSize, length).copy();
+        return field.sub(lv::kDescriptorSize, length);
     }
     if (kind == lv::kKindSingle) {
         BASE_ASSIGN_OR_RETURN(auto row, fetch(pointer));
         if (row.size() < length) return base::Status::Corrupt("long value row shorter than its value");
-        return row.sub(0, length).copy();
+        return row.sub(0, length);
     }
     if (kind != lv::kKindChain) return base::Status::Corrupt("unknown long value kind");
-    Bytes data;
-    data.reserve(length);
+    chain.clear();
+    chain.reserve(length);
     std::set<std::uint32_t> visited;
     std::uint32_t next = pointer;
-    while (data.size() < length) {
+    while (chain.size() < length) {
         if (next == 0) return base::Status::Corrupt("long value chain ends early");
         if (!visited.insert(next).second) return base::Status::Corrupt("long value chain loops");
         BASE_ASSIGN_OR_RETURN(auto row, fetch(next));
         if (row.size() < layout::data::kPointerSize) return base::Status::Corrupt("long value chunk too short");
         next = row.u32(0);
-        const std::size_t take = std::min(row.size() - layout::data::kPointerSize, length - data.size());
-        AppendBytes(data, row.sub(layout::data::kPointerSize, take));
+        const std::size_t take = std::min(row.size() - layout::data::kPointerSize, length - chain.size());
+        AppendBytes(chain, row.sub(layout::data::kPointerSize, take));
     }
-    return data;
+    return ByteView(chain.data(), chain.size());
+}
+
+base::Result<Bytes> ReadLongValue(ByteView field, const LongValueRowFetcher& fetch) {
+    Bytes chain;
+    BASE_ASSIGN_OR_RETURN(const ByteView data, LongValueBytes(field, fetch, chain));
+    if (data.data() == chain.data()) return chain;
+    return data.copy();
 }
 
 namespace {
@@ -105,19 +112,12 @@ LongValueRowFetcher PagerLongValueFetcher(Pager& pager) {
 }
 
 LongValueRowFetcher BufferedLongValueFetcher(Pager& pager) {
-    struct Buffer {
-        std::array<std::uint8_t, layout::kPageSize> bytes;
-        std::uint32_t page = 0;  // page 0 never holds long values
-    };
-    auto buffer = std::make_shared<Buffer>();
-    return [&pager, buffer](std::uint32_t page_row) -> base::Result<ByteView> {
+    constexpr std::uint32_t kRunPages = 32;
+    auto window = std::make_shared<PageWindow>(pager, kRunPages);
+    return [window](std::uint32_t page_row) -> base::Result<ByteView> {
         if (PageOf(page_row) == 0) return base::Status::Corrupt("long value points to page 0");
-        if (buffer->page != PageOf(page_row)) {
-            buffer->page = 0;
-            BASE_RETURN_IF_ERROR(pager.readInto(PageOf(page_row), buffer->bytes));
-            buffer->page = PageOf(page_row);
-        }
-        return LongValueRow(ByteView(buffer->bytes.data(), buffer->bytes.size()), page_row);
+        BASE_ASSIGN_OR_RETURN(const ByteView page, window->page(PageOf(page_row)));
+        return LongValueRow(page, page_row);
     };
 }
 

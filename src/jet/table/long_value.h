@@ -18,13 +18,17 @@ using LongValueRowFetcher = std::function<base::Result<ByteView>(std::uint32_t p
 
 [[nodiscard]] base::Result<Bytes> ReadLongValue(ByteView field, const LongValueRowFetcher& fetch);
 
+// The same without a copy where the value lies in one piece (inline, or one LVAL row:
+// valid until the fetcher's next call); a chain is stitched into `chain`.
+[[nodiscard]] base::Result<ByteView> LongValueBytes(ByteView field, const LongValueRowFetcher& fetch, Bytes& chain);
+
 // The fetcher over a pager: rows of pages owned by "LVAL".
 LongValueRowFetcher PagerLongValueFetcher(Pager& pager);
 
-// The same through one page buffer refilled only when the page changes, for reading
-// many rows in turn (long values of successive rows mostly share pages) without
-// caching every page. A view stays valid until the next fetch; the pages must not
-// change while the fetcher is in use.
+// The same through a window of pages read a run at a time, for reading many rows in
+// turn (long values of successive rows lie on pages that mostly follow one another)
+// without caching every page. A view stays valid until the next fetch; the pages must
+// not change while the fetcher is in use.
 LongValueRowFetcher BufferedLongValueFetcher(Pager& pager);
 
 // Stores `data` and returns the row field (descriptor, plus the data when inline).

@@ -11,6 +11,7 @@
 #include "jet/format/layout.h"
 #include "jet/table/long_value.h"
 #include "jet/storage/page_allocator.h"
+#include "jet/storage/page_window.h"
 #include "jet/table/row.h"
 #include "jet/storage/usage_map.h"
 #include "jet/table/value_codec.h"
@@ -22,6 +23,7 @@ namespace d = layout::data;
 namespace t = layout::tdef;
 
 constexpr int kMaxPointerHops = 4;
+constexpr std::uint32_t kScanRunPages = 32;
 
 }  // namespace
 
@@ -111,11 +113,14 @@ base::Status Table::scan(const RowRequest& request, const RowVisitor& visit) {
 
     const auto fetch = BufferedLongValueFetcher(pager_);
     std::vector<Value> values(request.columns.size());
-    // Each data page is read once, so it goes through one buffer instead of the cache.
-    std::array<std::uint8_t, layout::kPageSize> buffer;
-    const ByteView page(buffer.data(), buffer.size());
-    for (std::uint32_t number : pages) {
-        BASE_RETURN_IF_ERROR(pager_.readInto(number, buffer));
+    // Each data page is read once, so they go through a window instead of the cache,
+    // read together with the table's next pages nearby.
+    PageWindow window(pager_, kScanRunPages);
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const std::uint32_t number = pages[k];
+        std::size_t last = k;
+        while (last + 1 < pages.size() && pages[last + 1] > number && pages[last + 1] - number < kScanRunPages) ++last;
+        BASE_ASSIGN_OR_RETURN(const ByteView page, window.page(number, pages[last] - number + 1));
         // Other readers skip pages a map lists wrongly; so do we.
         if (page.u8(layout::kPageTypeOffset) != layout::kPageTypeData || PageOwner(page) != def.page) continue;
         BASE_ASSIGN_OR_RETURN(const std::vector<Slot> slots, ReadSlots(page));

@@ -69,10 +69,13 @@ base::Result<Value> DecodeValue(const ColumnDef& c, const RowField& field, const
         case ty::kSingle: return Value(static_cast<double>(Load<float>(b)));
         case ty::kDouble: case ty::kDateTime: return Value(Load<double>(b));
         case ty::kText: return Value(DecodeText(b));
-        case ty::kMemo:
+        case ty::kMemo: {
+            Bytes chain;
+            BASE_ASSIGN_OR_RETURN(const ByteView data, LongValueBytes(b, fetch, chain));
+            return Value(DecodeText(data));
+        }
         case ty::kOle: {
             BASE_ASSIGN_OR_RETURN(auto data, ReadLongValue(b, fetch));
-            if (c.type_code == ty::kMemo) return Value(DecodeText(data));
             return Value(std::move(data));
         }
         default: return Value(b.copy());
