@@ -119,8 +119,12 @@ std::string FormatGuid(const jet::Bytes& stored) {
 }
 
 std::string FormatNumber(double value) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Plain digits where other readers print them (from 1e-7 up to 1e21), else an exponent.
+    char buffer[512];
+    const double magnitude = std::fabs(value);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-7 && magnitude < 1e21);
+    const auto [end, error] = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                                    : std::to_chars(buffer, buffer + sizeof buffer, value);
     BASE_CHECK(error == std::errc());
     return std::string(buffer, end);
 }

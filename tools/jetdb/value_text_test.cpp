@@ -98,6 +98,10 @@ TEST(FormatNumber, ShortestTextThatReadsBack) {
     EXPECT_EQ(FormatNumber(0.1), "0.1");
     EXPECT_EQ(FormatNumber(7000.5), "7000.5");
     EXPECT_EQ(FormatNumber(-3.0), "-3");
+    EXPECT_EQ(FormatNumber(-1.25e10), "-12500000000");
+    EXPECT_EQ(FormatNumber(1.5e-7), "0.00000015");
+    EXPECT_EQ(FormatNumber(1e21), "1e+21");
+    EXPECT_EQ(FormatNumber(1e-300), "1e-300");
     EXPECT_EQ(FormatNumber(static_cast<double>(0.1f)), "0.10000000149011612");
 }
 
