@@ -265,8 +265,10 @@ TEST_F(AccessWrites, InsertGrowAndDeleteInEveryTableOfEverySample) {
         }
     }
     std::printf("statements run: %d, refused: %d\n", tally.done, tally.refused);
-    EXPECT_GT(tally.done, 3 * tally.refused);
-    EXPECT_GT(tally.refused, 0);  // the Unicode sample's text index
+    // Every index of the samples is one the engine keys: numbers, dates and fixed-length
+    // text included, so nothing is refused.
+    EXPECT_GT(tally.done, 0);
+    EXPECT_EQ(tally.refused, 0);
 }
 
 }  // namespace
