@@ -42,6 +42,11 @@ std::optional<std::string> Render(const Value& v) {
         return std::string(buffer);
     }
     if (auto* t = std::get_if<std::u16string>(&v)) return base::utf8::FromUtf16(*t);
+    if (auto* c = std::get_if<Currency>(&v)) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", static_cast<double>(c->ten_thousandths) / 10000.0);
+        return std::string(buffer);
+    }
     return Hex(std::get<Bytes>(v));
 }
 

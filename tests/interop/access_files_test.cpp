@@ -13,6 +13,7 @@
 #include "base/utf8.h"
 #include "csv_dump.h"
 #include "interop_fixture.h"
+#include "jet/format/layout.h"
 #include "jet/table/table.h"
 #include "jet/testing/fixtures.h"
 #include "jet/tools/check.h"
@@ -47,6 +48,50 @@ TEST_F(Interop, AccessSamplesReadTheSameInMdbReader) {
             ASSERT_TRUE(theirs.has_value());
             CompareRecords(ours.str(), *theirs);
         }
+    }
+}
+
+// Access leaves the recorded row count of its own tables stale; `jetdb check` notes
+// that and passes, while the same in a user table is damage and fails.
+TEST_F(Interop, CheckNotesStaleSystemCountsButFailsDamage) {
+    const auto dir = jet::testing::FixtureDir();
+    if (!dir) GTEST_SKIP() << "Jet 4 sample files not found (set TESSARO_JET_FIXTURES)";
+    const std::string path = (dir_ / "counts.mdb").string();
+    const struct {
+        const char* table;
+        const char* said;
+        const char* exit;
+    } cases[] = {
+        {"MSysACEs", "note: table MSysACEs: holds ", "exit 0"},
+        {"TableIgnoreNulls1", "table TableIgnoreNulls1: holds ", "exit 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        std::filesystem::copy_file(*dir / "testIndexPropertiesV2000.mdb", path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::uint32_t tdef = 0;
+        {
+            auto db = jet::testing::OpenFixture(path, u"");
+            ASSERT_TRUE(db.ok());
+            for (const auto& entry : db.value()->catalog().value()) {
+                if (base::utf8::FromUtf16(entry.name) == c.table) tdef = entry.tdef_page();
+            }
+        }
+        ASSERT_NE(tdef, 0u);
+        // Three rows fewer than the table holds.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const auto at = static_cast<std::streamoff>(tdef) * jet::layout::kPageSize + jet::layout::tdef::kRowCount;
+        std::uint8_t count[4];
+        file.seekg(at);
+        file.read(reinterpret_cast<char*>(count), 4);
+        count[0] = static_cast<std::uint8_t>(count[0] - 3);
+        file.seekp(at);
+        file.write(reinterpret_cast<const char*>(count), 4);
+        file.close();
+        const auto said = RunCommand(std::string(JETDB_PATH) + " '" + path + "' check; echo \"exit $?\"");
+        ASSERT_TRUE(said);
+        EXPECT_NE(said->find(c.said), std::string::npos) << *said;
+        EXPECT_NE(said->find(c.exit), std::string::npos) << *said;
     }
 }
 
@@ -220,8 +265,10 @@ TEST_F(AccessWrites, InsertGrowAndDeleteInEveryTableOfEverySample) {
         }
     }
     std::printf("statements run: %d, refused: %d\n", tally.done, tally.refused);
-    EXPECT_GT(tally.done, 3 * tally.refused);
-    EXPECT_GT(tally.refused, 0);  // the Unicode sample's text index and the fixed-length text
+    // Every index of the samples is one the engine keys: numbers, dates and fixed-length
+    // text included, so nothing is refused.
+    EXPECT_GT(tally.done, 0);
+    EXPECT_EQ(tally.refused, 0);
 }
 
 }  // namespace

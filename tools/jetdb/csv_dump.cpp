@@ -4,6 +4,7 @@
 
 #include "base/utf8.h"
 #include "date_value.h"
+#include "value_text.h"
 #include "jet/table/value_codec.h"
 
 namespace jetdb {
@@ -64,14 +65,18 @@ base::Status DumpCsv(jet::TableAccess& table, std::ostream& out, CsvOptions opti
                 if (columns[i].type == jet::ColumnType::DateTime) {
                     AppendQuoted(line, FormatJetDate(*dbl));
                 } else {
-                    char buffer[64];
-                    std::snprintf(buffer, sizeof buffer, "%.17g", *dbl);
-                    line += buffer;
+                    line += FormatNumber(*dbl);
                 }
+            } else if (auto* amount = std::get_if<jet::Currency>(&v)) {
+                line += FormatCurrency(*amount);
             } else if (auto* text = std::get_if<std::u16string>(&v)) {
                 if (!text->empty() || options.quote_empty_text) AppendQuoted(line, *text);
             } else if (auto* bytes = std::get_if<jet::Bytes>(&v)) {
-                AppendHex(line, *bytes);
+                if (columns[i].type == jet::ColumnType::Guid && bytes->size() == 16) {
+                    AppendQuoted(line, FormatGuid(*bytes));
+                } else {
+                    AppendHex(line, *bytes);
+                }
             }
         }
         line.push_back('\n');

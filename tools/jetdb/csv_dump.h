@@ -1,6 +1,8 @@
 // CSV export of one table in UTF-8: the header line of column names, then one line
 // per row; texts quoted with doubled quotes, binary data as upper-case hex, dates as
-// "YYYY-MM-DD HH:MM:SS", NULL as an empty field.
+// "YYYY-MM-DD HH:MM:SS", GUIDs as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", currency
+// amounts with four decimals, other numbers as the shortest text that reads back the
+// same, NULL as an empty field.
 #pragma once
 
 #include <ostream>

@@ -3,8 +3,9 @@
 //   jetdb [--password PW] FILE create cards|empty   (the card database, or the catalog alone)
 //   jetdb [--password PW] FILE compact      (in place, as the maintenance window does)
 //   jetdb [--password PW] FILE sql "STATEMENT" [VALUE...]
-// Statement values: int:N for an integer, null: for NULL, text:T or anything else a text;
-// texts are UTF-8 and reach the file unchanged, whatever their script.
+// Statement values (value_text.h): int:N, double:X, currency:D.DDDD, date:YYYY-MM-DDTHH:MM:SS,
+// guid:{...}, null: for NULL, text:T or anything else a text; texts are UTF-8 and reach the
+// file unchanged, whatever their script.
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "jet/tools/template_builder.h"
 #include "jet/table/value_codec.h"
 #include "store/database_maintenance.h"
+#include "value_text.h"
 
 namespace {
 
@@ -49,7 +51,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: jetdb [--password PW] FILE COMMAND\n"
                  "commands: create cards|empty | compact | tables | schema | dump TABLE | check | sql STATEMENT [VALUE...]\n"
-                 "values: int:N, null:, text:T (or plain T)\n");
+                 "values: int:N, double:X, currency:N.NNNN (at most 4 decimals), date:YYYY-MM-DDTHH:MM:SS,\n"
+                 "        guid:{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, null:, text:T (or plain T)\n");
     return 2;
 }
 
@@ -58,28 +61,13 @@ int Fail(const base::Status& status) {
     return 1;
 }
 
-// Command lines here are UTF-8; a malformed one is refused, never stored changed.
-base::Result<jet::Parameter> ParseValue(const std::string& arg) {
-    if (arg == "null:") return jet::Parameter{};
-    if (arg.starts_with("int:")) {
-        const std::string_view digits = std::string_view(arg).substr(4);
-        std::int64_t number = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-            return base::Status::InvalidArgument("not a whole number: " + arg);
-        }
-        return jet::Parameter{number};
-    }
-    const std::string_view text = arg.starts_with("text:") ? std::string_view(arg).substr(5) : std::string_view(arg);
-    BASE_ASSIGN_OR_RETURN(std::u16string unicode, base::utf8::ToUtf16(text));
-    return jet::Parameter{std::move(unicode)};
-}
-
 void PrintCell(const jet::Cell& cell) {
     if (auto* i = std::get_if<std::int64_t>(&cell)) {
         std::cout << *i;
     } else if (auto* d = std::get_if<double>(&cell)) {
-        std::cout << *d;
+        std::cout << jetdb::FormatNumber(*d);
+    } else if (auto* amount = std::get_if<jet::Currency>(&cell)) {
+        std::cout << jetdb::FormatCurrency(*amount);
     } else if (auto* t = std::get_if<std::u16string>(&cell)) {
         std::cout << '"';
         for (char c : base::utf8::FromUtf16(*t)) std::cout << (c == '"' ? "\"\"" : std::string(1, c));
@@ -173,7 +161,7 @@ int main(int argc, char** argv) {
         if (args.size() < 3) return Usage();
         std::vector<jet::Parameter> parameters;
         for (std::size_t i = 3; i < args.size(); ++i) {
-            auto value = ParseValue(args[i]);
+            auto value = jetdb::ParseValue(args[i]);
             if (!value.ok()) return Fail(value.status());
             parameters.push_back(std::move(value).value());
         }
@@ -196,6 +184,7 @@ int main(int argc, char** argv) {
     }
     if (command == "check") {
         auto report = jet::CheckDatabase(*db.value());
+        for (const auto& note : report.notes) std::cout << "note: " << note << '\n';
         for (const auto& problem : report.problems) std::cout << problem << '\n';
         if (!report.problems.empty()) {
             std::cout << report.problems.size() << " problem(s)\n";

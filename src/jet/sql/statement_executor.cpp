@@ -1,5 +1,6 @@
 #include "jet/sql/statement_executor.h"
 
+#include <cmath>
 #include <optional>
 
 #include "base/check.h"
@@ -17,9 +18,29 @@ bool IsIntegerType(ColumnType type) {
            type == ColumnType::Long;
 }
 
-bool IsFloatingType(ColumnType type) {
-    return type == ColumnType::Currency || type == ColumnType::Single || type == ColumnType::Double ||
-           type == ColumnType::DateTime;
+bool IsFloatingType(ColumnType type) { return type == ColumnType::Single || type == ColumnType::Double; }
+
+// What a column of `type` takes, and what a parameter is, for the message refusing it.
+const char* KindTaken(ColumnType type) {
+    if (IsTextType(type)) return "text";
+    if (IsIntegerType(type)) return "a whole number";
+    if (IsFloatingType(type)) return "a number";
+    switch (type) {
+        case ColumnType::Currency: return "a currency amount or a whole number";
+        case ColumnType::DateTime: return "a date";
+        case ColumnType::Guid: return "a GUID";
+        default: return "nothing the engine can write";
+    }
+}
+
+const char* KindOf(const Parameter& parameter) {
+    if (std::holds_alternative<std::int64_t>(parameter)) return "a whole number";
+    if (std::holds_alternative<std::u16string>(parameter)) return "text";
+    if (std::holds_alternative<double>(parameter)) return "a floating number";
+    if (std::holds_alternative<Currency>(parameter)) return "a currency amount";
+    if (std::holds_alternative<DateValue>(parameter)) return "a date";
+    if (std::holds_alternative<GuidValue>(parameter)) return "a GUID";
+    return "null";
 }
 
 struct IntegerRange {
@@ -50,7 +71,9 @@ base::Result<Value> ToValue(const ColumnInfo& column, const Parameter& parameter
     if (std::holds_alternative<std::monostate>(parameter)) return Value{};
     if (IsTextType(column.type)) {
         const auto* text = std::get_if<std::u16string>(&parameter);
-        if (!text) return base::Status::InvalidArgument("column " + column.name + " takes text");
+        if (!text) {
+            return base::Status::InvalidArgument("column " + column.name + " takes text, not " + KindOf(parameter));
+        }
         if (use == Use::Store && column.type == ColumnType::Text && column.max_length != 0 &&
             text->size() > column.max_length) {
             return base::Status::InvalidArgument("text of " + std::to_string(text->size()) +
@@ -59,8 +82,28 @@ base::Result<Value> ToValue(const ColumnInfo& column, const Parameter& parameter
         }
         return Value{*text};
     }
+    const auto refused = [&] {
+        return base::Status::InvalidArgument("column " + column.name + " takes " + KindTaken(column.type) + ", not " +
+                                             KindOf(parameter));
+    };
+    if (const auto* floating = std::get_if<double>(&parameter); floating && IsFloatingType(column.type)) {
+        // A Single column holds the nearest float; compare with that, as it would be stored.
+        if (use == Use::Compare && column.type == ColumnType::Single && std::isfinite(static_cast<float>(*floating))) {
+            return Value{static_cast<double>(static_cast<float>(*floating))};
+        }
+        return Value{*floating};
+    }
+    if (const auto* amount = std::get_if<Currency>(&parameter); amount && column.type == ColumnType::Currency) {
+        return Value{*amount};
+    }
+    if (const auto* date = std::get_if<DateValue>(&parameter); date && column.type == ColumnType::DateTime) {
+        return Value{date->days};
+    }
+    if (const auto* guid = std::get_if<GuidValue>(&parameter); guid && column.type == ColumnType::Guid) {
+        return Value{Bytes(guid->bytes.begin(), guid->bytes.end())};
+    }
     const auto* number = std::get_if<std::int64_t>(&parameter);
-    if (!number) return base::Status::InvalidArgument("column " + column.name + " takes a number");
+    if (!number) return refused();
     if (IsIntegerType(column.type)) {
         if (column.type == ColumnType::Boolean) return Value{*number != 0};
         const IntegerRange range = RangeOf(column.type);
@@ -69,13 +112,21 @@ base::Result<Value> ToValue(const ColumnInfo& column, const Parameter& parameter
         }
         return Value{*number};
     }
-    if (IsFloatingType(column.type)) return Value{static_cast<double>(*number)};
+    if (IsFloatingType(column.type) || column.type == ColumnType::DateTime) return Value{static_cast<double>(*number)};
+    if (column.type == ColumnType::Currency) {
+        if (*number > INT64_MAX / 10000 || *number < INT64_MIN / 10000) {
+            return base::Status::InvalidArgument("number out of range for column " + column.name);
+        }
+        return Value{Currency{*number * 10000}};
+    }
+    if (column.type == ColumnType::Guid) return refused();
     return base::Status::Unsupported("column " + column.name + " cannot be written or compared");
 }
 
 // A number as a double for comparison, or none for text, bytes and null.
 std::optional<double> AsNumber(const Value& value) {
     if (const auto* b = std::get_if<bool>(&value)) return *b ? 1.0 : 0.0;
+    if (const auto* c = std::get_if<Currency>(&value)) return static_cast<double>(c->ten_thousandths) / 10000.0;
     if (const auto* i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
     if (const auto* d = std::get_if<double>(&value)) return *d;
     return std::nullopt;
@@ -92,6 +143,12 @@ bool Matches(const Value& stored, const Value& wanted, Comparison comparison) {
     }
     if (const auto* i = std::get_if<std::int64_t>(&stored); i && std::holds_alternative<std::int64_t>(wanted)) {
         return *i == std::get<std::int64_t>(wanted);
+    }
+    if (const auto* c = std::get_if<Currency>(&stored); c && std::holds_alternative<Currency>(wanted)) {
+        return *c == std::get<Currency>(wanted);
+    }
+    if (const auto* b = std::get_if<Bytes>(&stored); b && std::holds_alternative<Bytes>(wanted)) {
+        return comparison == Comparison::Equal && *b == std::get<Bytes>(wanted);
     }
     const auto a = AsNumber(stored);
     const auto b = AsNumber(wanted);

@@ -6,6 +6,7 @@
 // written, so an over-long text is refused without starting a statement.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,12 +19,26 @@
 
 namespace jet {
 
-// A bound value: null, an integer, or a text.
-using Parameter = std::variant<std::monostate, std::int64_t, std::u16string>;
+// A point in time as Jet keeps it: days since 1899-12-30, the fraction the time of day.
+struct DateValue {
+    double days = 0;
+    friend bool operator==(const DateValue&, const DateValue&) = default;
+};
+
+// A GUID in the byte order it is stored in (the first three groups little-endian).
+struct GuidValue {
+    std::array<std::uint8_t, 16> bytes{};
+    friend bool operator==(const GuidValue&, const GuidValue&) = default;
+};
+
+// A bound value: null, an integer, a text, a floating number, a currency amount, a
+// date or a GUID. Each goes only into columns of its kind (an integer also into any
+// number column); a mismatch is refused naming the column.
+using Parameter = std::variant<std::monostate, std::int64_t, std::u16string, double, Currency, DateValue, GuidValue>;
 
 // A value of a result row: null, an integer (also Yes/No as 1 or 0), a floating
-// number, a text, or raw bytes.
-using Cell = std::variant<std::monostate, std::int64_t, double, std::u16string, Bytes>;
+// number (also a date), a text, raw bytes (also a GUID), or a currency amount.
+using Cell = std::variant<std::monostate, std::int64_t, double, std::u16string, Bytes, Currency>;
 
 // The rows of a SELECT; a write statement gives an empty result.
 struct QueryResult {

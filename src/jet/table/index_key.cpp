@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "jet/format/layout.h"
 #include "jet/table/sort_codes.h"
+#include "jet/table/value_codec.h"
 
 namespace jet {
 namespace {
@@ -160,6 +162,26 @@ void AppendBigEndian(Bytes& out, std::uint64_t v, std::size_t bytes) {
     for (std::size_t i = bytes; i-- > 0;) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+// A floating number's IEEE bytes, big-endian, ordered as numbers: a positive one with
+// its sign bit set, a negative one with every bit inverted.
+void AppendFloatKey(Bytes& out, bool single, double value) {
+    std::uint64_t bits = 0;
+    std::size_t size = 8;
+    if (single) {
+        const float f = static_cast<float>(value);
+        std::uint32_t b = 0;
+        std::memcpy(&b, &f, sizeof b);
+        bits = b;
+        size = 4;
+    } else {
+        std::memcpy(&bits, &value, sizeof bits);
+    }
+    const std::uint64_t sign = std::uint64_t{1} << (size * 8 - 1);
+    const std::uint64_t all = size == 8 ? ~std::uint64_t{0} : 0xFFFFFFFFu;
+    bits = (bits & sign) ? (~bits & all) : (bits | sign);
+    AppendBigEndian(out, bits, size);
+}
+
 }  // namespace
 
 bool IsGeneralLegacySortOrder(std::uint32_t sort_order) {
@@ -215,6 +237,20 @@ base::Result<Bytes> EncodeIndexKey(const TableDef& def, const RealIndexDef& inde
             case ty::kLong:
                 AppendBigEndian(body, static_cast<std::uint32_t>(std::get<std::int64_t>(v)) ^ 0x80000000u, 4);
                 break;
+            case ty::kCurrency: {
+                const auto amount = CurrencyAmount(v);
+                if (!amount) return base::Status::InvalidArgument("not a currency amount");
+                AppendBigEndian(body, static_cast<std::uint64_t>(*amount) ^ 0x8000000000000000u, 8);
+                break;
+            }
+            case ty::kSingle:
+            case ty::kDouble:
+            case ty::kDateTime: {
+                const auto number = NumberOf(v);
+                if (!number) return base::Status::InvalidArgument("not a number");
+                AppendFloatKey(body, c.type_code == ty::kSingle, *number);
+                break;
+            }
             case ty::kText:
             case ty::kMemo: {
                 // Other sort orders key text by other rules; a key built by ours would

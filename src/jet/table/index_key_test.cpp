@@ -120,6 +120,36 @@ TEST(IndexKey, RefusesCharactersWithoutCodesNamingThem) {
     }
 }
 
+// Numbers other than integers: big-endian, ordered as the numbers are (the fixtures'
+// date indexes, checked by CheckDatabase, hold Access's own keys of this kind).
+TEST(IndexKey, FloatingNumbersAndCurrencySortAsNumbers) {
+    EXPECT_EQ(EncodeIndexKey(OneColumn(layout::type::kDouble), OneColumn(layout::type::kDouble).real_indexes[0],
+                             {Value(1.0)})
+                  .value(),
+              (Bytes{0x7F, 0xBF, 0xF0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(EncodeIndexKey(OneColumn(layout::type::kSingle), OneColumn(layout::type::kSingle).real_indexes[0],
+                             {Value(-1.0)})
+                  .value(),
+              (Bytes{0x7F, 0x40, 0x7F, 0xFF, 0xFF}));
+    const struct {
+        std::uint8_t type;
+        std::vector<Value> ascending;
+    } cases[] = {
+        {layout::type::kDouble, {Value(-1e300), Value(-2.5), Value(-1.0), Value(-0.5), Value(0.0), Value(0.5),
+                                 Value(std::int64_t{1}), Value(2.5), Value(1e300)}},
+        {layout::type::kDateTime, {Value(-657434.0), Value(-1.25), Value(0.0), Value(45000.5), Value(2958465.0)}},
+        {layout::type::kSingle, {Value(-3e38), Value(-0.1), Value(0.0), Value(0.1), Value(3e38)}},
+        {layout::type::kCurrency, {Value(Currency{INT64_MIN}), Value(Currency{-1}), Value(Currency{0}),
+                                   Value(std::int64_t{1}), Value(1.5), Value(Currency{INT64_MAX})}},
+    };
+    for (const auto& c : cases) {
+        const TableDef def = OneColumn(c.type);
+        std::vector<Bytes> keys;
+        for (const Value& v : c.ascending) keys.push_back(EncodeIndexKey(def, def.real_indexes[0], {v}).value());
+        for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_LT(keys[i - 1], keys[i]) << int{c.type} << " at " << i;
+    }
+}
+
 TEST(IndexKey, DescendingTextIsInvertedThenClosed) {
     TableDef def = OneColumn(layout::type::kText);
     def.real_indexes[0].columns[0].order = layout::tdef::kIndexColumnDescending;

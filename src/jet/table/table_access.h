@@ -47,10 +47,17 @@ struct ColumnInfo {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One column value. Integral types come as int64, Single/Double/Currency/DateTime as
-// double (DateTime: days since 1899-12-30), Text and Memo as UTF-16, Binary/Ole/Guid
-// as raw bytes.
-using Value = std::variant<std::monostate, bool, std::int64_t, double, std::u16string, Bytes>;
+// A Currency amount exactly as stored: a whole number of ten-thousandths. A double
+// cannot hold every amount, so neither reading nor copying goes through one.
+struct Currency {
+    std::int64_t ten_thousandths = 0;
+    friend bool operator==(const Currency&, const Currency&) = default;
+};
+
+// One column value. Integral types come as int64, Currency as Currency, Single/Double/
+// DateTime as double (DateTime: days since 1899-12-30), Text and Memo as UTF-16,
+// Binary/Ole/Guid as raw bytes (a GUID in its stored byte order).
+using Value = std::variant<std::monostate, bool, std::int64_t, double, std::u16string, Bytes, Currency>;
 
 inline bool IsNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 

@@ -41,10 +41,41 @@ std::optional<std::int64_t> AsInteger(const Value& v) {
     return std::nullopt;
 }
 
-std::optional<double> AsDouble(const Value& v) {
+constexpr std::int64_t kCurrencyScale = 10000;
+
+}  // namespace
+
+std::optional<double> NumberOf(const Value& v) {
     if (auto* d = std::get_if<double>(&v)) return *d;
     if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
     return std::nullopt;
+}
+
+std::optional<std::int64_t> CurrencyAmount(const Value& v) {
+    if (auto* c = std::get_if<Currency>(&v)) return c->ten_thousandths;
+    if (auto* i = std::get_if<std::int64_t>(&v)) {
+        if (*i > INT64_MAX / kCurrencyScale || *i < INT64_MIN / kCurrencyScale) return std::nullopt;
+        return *i * kCurrencyScale;
+    }
+    if (auto* d = std::get_if<double>(&v)) {
+        // 2^63 is a double exactly; anything at or beyond it does not convert.
+        const double scaled = std::round(*d * static_cast<double>(kCurrencyScale));
+        if (!std::isfinite(scaled) || scaled >= 0x1p63 || scaled < -0x1p63) return std::nullopt;
+        return static_cast<std::int64_t>(scaled);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Access fills a fixed-length text with spaces to the declared length and keeps it
+// uncompressed: the field always has the column's size.
+Bytes EncodeFixedText(const ColumnDef& c, std::u16string_view text) {
+    Bytes out;
+    out.reserve(c.length);
+    for (char16_t unit : text) AppendU16(out, unit);
+    while (out.size() + 2 <= c.length) AppendU16(out, u' ');
+    return out;
 }
 
 base::Status Invalid(const ColumnDef& c, const char* why) {
@@ -65,7 +96,7 @@ base::Result<Value> DecodeValue(const ColumnDef& c, const RowField& field, const
         case ty::kByte: return Value(std::int64_t{b.u8(0)});
         case ty::kInteger: return Value(std::int64_t{static_cast<std::int16_t>(b.u16(0))});
         case ty::kLong: case ty::kComplex: return Value(std::int64_t{static_cast<std::int32_t>(b.u32(0))});
-        case ty::kCurrency: return Value(static_cast<double>(static_cast<std::int64_t>(b.u64(0))) / 10000.0);
+        case ty::kCurrency: return Value(Currency{static_cast<std::int64_t>(b.u64(0))});
         case ty::kSingle: return Value(static_cast<double>(Load<float>(b)));
         case ty::kDouble: case ty::kDateTime: return Value(Load<double>(b));
         case ty::kText: return Value(DecodeText(b));
@@ -96,14 +127,18 @@ base::Status CheckValue(const ColumnDef& c, const Value& v) {
             if (*i < lo || *i > hi) return Invalid(c, "integer out of range");
             return base::Status::Ok();
         }
-        case ty::kCurrency: case ty::kSingle: case ty::kDouble: case ty::kDateTime:
-            if (!AsDouble(v) || !std::isfinite(*AsDouble(v))) return Invalid(c, "not a number");
+        case ty::kCurrency:
+            if (!CurrencyAmount(v)) return Invalid(c, "not a currency amount in range");
+            return base::Status::Ok();
+        case ty::kSingle: case ty::kDouble: case ty::kDateTime:
+            if (!NumberOf(v) || !std::isfinite(*NumberOf(v))) return Invalid(c, "not a number");
+            if (c.type_code == ty::kSingle && std::fabs(*NumberOf(v)) > std::numeric_limits<float>::max()) {
+                return Invalid(c, "number out of range");
+            }
             return base::Status::Ok();
         case ty::kText: {
             auto* t = std::get_if<std::u16string>(&v);
             if (t == nullptr) return Invalid(c, "not a text");
-            // A limit of this engine, not of the value.
-            if (c.fixed()) return base::Status::Unsupported("column " + base::utf8::FromUtf16(c.name) + ": fixed-length text is not writable");
             if (t->size() > c.length / 2u) return Invalid(c, "text longer than the column");
             return base::Status::Ok();
         }
@@ -135,24 +170,27 @@ base::Result<FieldBytes> EncodeInlineValue(const ColumnDef& c, const Value& v) {
         case ty::kInteger: AppendU16(out, static_cast<std::uint16_t>(*AsInteger(v))); break;
         case ty::kLong: AppendU32(out, static_cast<std::uint32_t>(*AsInteger(v))); break;
         case ty::kCurrency: {
-            const auto scaled = static_cast<std::int64_t>(std::llround(*AsDouble(v) * 10000.0));
+            const std::int64_t scaled = *CurrencyAmount(v);
             AppendU32(out, static_cast<std::uint32_t>(scaled));
             AppendU32(out, static_cast<std::uint32_t>(static_cast<std::uint64_t>(scaled) >> 32));
             break;
         }
         case ty::kSingle: {
-            const float f = static_cast<float>(*AsDouble(v));
+            const float f = static_cast<float>(*NumberOf(v));
             out.resize(4);
             std::memcpy(out.data(), &f, 4);
             break;
         }
         case ty::kDouble: case ty::kDateTime: {
-            const double d = *AsDouble(v);
+            const double d = *NumberOf(v);
             out.resize(8);
             std::memcpy(out.data(), &d, 8);
             break;
         }
-        case ty::kText: out = EncodeText(std::get<std::u16string>(v), c.compressible()); break;
+        case ty::kText:
+            out = c.fixed() ? EncodeFixedText(c, std::get<std::u16string>(v))
+                            : EncodeText(std::get<std::u16string>(v), c.compressible());
+            break;
         case ty::kBinary: case ty::kGuid: out = std::get<Bytes>(v); break;
         default: BASE_CHECK(false);
     }

@@ -3,6 +3,8 @@
 // fails with InvalidArgument before anything is written.
 #pragma once
 
+#include <optional>
+
 #include "base/status.h"
 #include "jet/format/bytes.h"
 #include "jet/table/long_value.h"
@@ -25,6 +27,12 @@ namespace jet {
 Bytes LongValueData(const ColumnDef& column, const Value& value);
 
 bool IsLongValue(const ColumnDef& column);
+
+// A number column's value as a double (also an integer given for it); none otherwise.
+std::optional<double> NumberOf(const Value& value);
+// A Currency column's stored amount (also of an integer or double given for it);
+// none when the value is no number or out of range.
+std::optional<std::int64_t> CurrencyAmount(const Value& value);
 
 
 }  // namespace jet

@@ -50,6 +50,7 @@ public:
 
 private:
     void problem(std::string text) { report_.problems.push_back(std::move(text)); }
+    void note(std::string text) { report_.notes.push_back(std::move(text)); }
 
     void claim(std::uint32_t page, const std::string& by) {
         auto [it, fresh] = owners_.emplace(page, by);
@@ -106,7 +107,10 @@ private:
         for (auto p : owned) checkDataPage(rows, p);
         checkAutoNumbers(rows);
         if (rows.live != def.row_count) {
-            problem(name + ": holds " + std::to_string(rows.live) + " rows but records " + std::to_string(def.row_count));
+            // Access leaves the count of its own tables stale (a fresh file's MSysACEs may
+            // record three rows fewer than it holds); nothing reads it there.
+            std::string text = name + ": holds " + std::to_string(rows.live) + " rows but records " + std::to_string(def.row_count);
+            entry.isUserTable() ? problem(std::move(text)) : note(std::move(text));
         }
         for (std::size_t r = 0; r < def.real_indexes.size(); ++r) {
             checkIndex(name, def, r, rows.expected[r], rows.verifiable[r]);
@@ -303,6 +307,12 @@ private:
         for (auto p : free.value()) {
             if (auto it = owners_.find(p); it != owners_.end()) {
                 problem("page " + std::to_string(p) + " of " + it->second + " is marked free in the global map");
+                continue;
+            }
+            // The allocator refuses a page holding a map's bitmap, whatever the map says.
+            auto page = pager_.page(p);
+            if (page.ok() && page->u8(layout::kPageTypeOffset) == layout::kPageTypeMapBitmap) {
+                note("page " + std::to_string(p) + " holds a usage map's bitmap but is marked free; it is never handed out");
             }
         }
     }

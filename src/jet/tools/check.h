@@ -10,8 +10,11 @@
 
 namespace jet {
 
+// Problems are damage. Notes are what is off but harmless: figures Access itself
+// leaves stale in its system tables, free-map pages the allocator never hands out.
 struct CheckReport {
     std::vector<std::string> problems;
+    std::vector<std::string> notes;
     bool ok() const noexcept { return problems.empty(); }
 };
 

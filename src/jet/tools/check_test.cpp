@@ -96,5 +96,41 @@ TEST(CheckDatabase, SeesEachKindOfDamage) {
     }
 }
 
+// What Access leaves behind is told apart from damage: the file passes, with a note.
+TEST(CheckDatabase, NotesWhatIsHarmless) {
+    const Sample sample = MakeSample();
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> change;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"system table's row count stale",
+         [](Bytes& b) { PutU32(PageSpan(b, layout::catalog::kAcesPage), layout::tdef::kRowCount, 1); },
+         "table MSysACEs: holds"},
+        {"map bitmap page marked free",
+         [](Bytes& b) {
+             const auto bitmap = static_cast<std::uint32_t>(b.size() / layout::kPageSize);
+             b.resize(b.size() + layout::kPageSize);
+             PageSpan(b, bitmap)[layout::kPageTypeOffset] = layout::kPageTypeMapBitmap;
+             auto page = PageSpan(b, 1);
+             const Slot slot = ReadSlot(ByteView(page), 0).value();
+             page[slot.start + layout::usage_map::kInlineBitmap + bitmap / 8] |= static_cast<std::uint8_t>(1u << (bitmap % 8));
+         },
+         "holds a usage map's bitmap but is marked free"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes changed = sample.bytes;
+        c.change(changed);
+        auto db = Database::Open(std::make_unique<MemFile>(changed), u"");
+        ASSERT_TRUE(db.ok());
+        const auto report = CheckDatabase(*db.value());
+        EXPECT_TRUE(report.ok()) << report.problems.front();
+        ASSERT_EQ(report.notes.size(), 1u);
+        EXPECT_NE(report.notes.front().find(c.note), std::string::npos) << report.notes.front();
+    }
+}
+
 }  // namespace
 }  // namespace jet

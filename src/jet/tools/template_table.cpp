@@ -38,6 +38,7 @@ std::optional<std::uint8_t> TypeCodeOf(ColumnType type) {
         case ColumnType::Text: return ty::kText;
         case ColumnType::Ole: return ty::kOle;
         case ColumnType::Memo: return ty::kMemo;
+        case ColumnType::Guid: return ty::kGuid;
         default: return std::nullopt;
     }
 }
@@ -48,6 +49,7 @@ std::uint16_t FixedSize(std::uint8_t type) {
         case ty::kInteger: return 2;
         case ty::kLong: case ty::kSingle: return 4;
         case ty::kCurrency: case ty::kDouble: case ty::kDateTime: return 8;
+        case ty::kGuid: return 16;
         default: return 0;
     }
 }
