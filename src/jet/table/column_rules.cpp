@@ -258,9 +258,24 @@ std::vector<ColumnRule> ColumnRulesFrom(const std::vector<PropertyOwner>& owners
                 rules[i].allow_zero_length = PropertyBool(*p).value_or(true);
             }
             if (const auto* p = owner.find(u"DefaultValue"); p && p->ddl) rules[i].default_value = PropertyText(*p);
+            if (const auto* p = owner.find(u"ValidationRule"); p && p->ddl) {
+                rules[i].validation_rule = PropertyText(*p);
+                if (rules[i].validation_rule && rules[i].validation_rule->empty()) rules[i].validation_rule.reset();
+            }
         }
     }
     return rules;
+}
+
+std::optional<std::u16string> TableValidationRule(const std::vector<PropertyOwner>& owners) {
+    for (const PropertyOwner& owner : owners) {
+        if (!owner.name.empty()) continue;
+        const auto* p = owner.find(u"ValidationRule");
+        if (!p || !p->ddl) continue;
+        auto rule = PropertyText(*p);
+        if (rule && !rule->empty()) return rule;
+    }
+    return std::nullopt;
 }
 
 base::Result<Value> EvaluateDefault(const ColumnInfo& column, std::u16string_view expression) {
@@ -275,9 +290,15 @@ base::Result<Value> EvaluateDefault(const ColumnInfo& column, std::u16string_vie
 }
 
 base::Status CheckColumnRule(std::string_view table, const ColumnInfo& column, const ColumnRule& rule, const Value& value) {
-    if (rule.required && IsNull(value)) {
+    // A Yes/No column stores No for Null: it always has a value.
+    if (rule.required && IsNull(value) && column.type != ColumnType::Boolean) {
         return base::Status::InvalidArgument("column " + column.name + " of table " + std::string(table) +
                                              " is required and cannot be Null");
+    }
+    if (rule.validation_rule && !IsNull(value)) {
+        return base::Status::Unsupported("column " + column.name + " of table " + std::string(table) +
+                                         " has the validation rule " + base::utf8::FromUtf16(*rule.validation_rule) +
+                                         ", which this engine cannot evaluate");
     }
     const auto* text = std::get_if<std::u16string>(&value);
     if (!rule.allow_zero_length && text && text->empty()) {

@@ -142,6 +142,7 @@ base::Result<const TableRules*> Database::rulesOf(std::uint32_t tdef_page) {
                                                  " cannot be read: " + owners.status().message());
             }
             rules.columns = ColumnRulesFrom(owners.value(), table->columns());
+            rules.validation_rule = TableValidationRule(owners.value());
         }
         if (!relationships_) {
             const CatalogEntry* stored = nullptr;

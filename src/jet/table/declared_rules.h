@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ class Table;
 struct TableRules {
     std::string name;                  // UTF-8, for messages
     std::vector<ColumnRule> columns;   // one per column, in the table's column order
+    std::optional<std::u16string> validation_rule;  // of whole rows; not evaluated: writes refused
     std::vector<Relationship> as_child;
     std::vector<Relationship> as_parent;
 };

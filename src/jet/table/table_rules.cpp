@@ -67,6 +67,13 @@ base::Result<std::vector<RowId>> RowsWithKey(Table& table, const std::vector<std
     return rows;
 }
 
+base::Status CheckTableValidation(const TableRules& rules) {
+    if (!rules.validation_rule) return base::Status::Ok();
+    return base::Status::Unsupported("table " + rules.name + " has the validation rule " +
+                                     base::utf8::FromUtf16(*rules.validation_rule) +
+                                     ", which this engine cannot evaluate");
+}
+
 std::string Names(const std::vector<std::u16string>& names) {
     std::string out;
     for (const auto& name : names) out += (out.empty() ? "" : ", ") + base::utf8::FromUtf16(name);
@@ -91,6 +98,7 @@ bool IsGuidAutoNumber(const ColumnDef& column) {
 
 base::Result<std::vector<std::optional<Value>>> Table::keepInsertRules(const TableRules& rules,
                                                                       const std::vector<std::optional<Value>>& given) {
+    BASE_RETURN_IF_ERROR(CheckTableValidation(rules));
     BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
     const auto defs = def.byId();
     std::vector<std::optional<Value>> values = given;
@@ -143,6 +151,7 @@ base::Result<Table::Cascade> Table::childrenOf(const Relationship& r, const std:
 base::Result<std::vector<Table::Cascade>> Table::keepUpdateRules(const TableRules& rules, RowId row,
                                                                 const std::vector<std::optional<Value>>& given,
                                                                 std::vector<Value>& new_values) {
+    BASE_RETURN_IF_ERROR(CheckTableValidation(rules));
     for (std::size_t i = 0; i < given.size(); ++i) {
         if (given[i]) BASE_RETURN_IF_ERROR(CheckColumnRule(rules.name, columns_[i], rules.columns[i], *given[i]));
     }

@@ -82,13 +82,16 @@ TEST(ColumnRules, DefaultsEvaluateLiteralsAndRefuseExpressions) {
 }
 
 // Required takes no Null, AllowZeroLength = No takes no "", literal defaults fill the
-// columns an insert leaves out, and a default beyond the engine refuses the insert.
+// columns an insert leaves out; a default or a validation rule beyond the engine
+// refuses the write.
 // Each refusal leaves the file byte for byte as it was.
 TEST(ColumnRules, InsertsAndUpdatesKeepThemOrAreRefused) {
     const TableSchema things = SchemaTable("things", {Column("id", ColumnType::Long, true), Column("name", ColumnType::Text),
                                    Column("note", ColumnType::Text), Column("count", ColumnType::Long),
                                    Column("label", ColumnType::Text), Column("day", ColumnType::DateTime),
-                                   Column("made", ColumnType::DateTime)}, {PrimaryKeyOn({"id"})});
+                                   Column("made", ColumnType::DateTime), Column("score", ColumnType::Long)},
+                                       {PrimaryKeyOn({"id"})});
+    const TableSchema checked = SchemaTable("checked", {Column("id", ColumnType::Long)}, {});
     const Bytes blob = PropertyBlobOf({
         {u"name", {BoolProperty(u"Required", true)}},
         {u"note", {BoolProperty(u"AllowZeroLength", false)}},
@@ -96,13 +99,15 @@ TEST(ColumnRules, InsertsAndUpdatesKeepThemOrAreRefused) {
         {u"label", {TextProperty(u"DefaultValue", u"\"n/a\"")}},
         {u"day", {TextProperty(u"DefaultValue", u"#12/31/2004#")}},
         {u"made", {TextProperty(u"DefaultValue", u"=Date()")}},
+        {u"score", {TextProperty(u"ValidationRule", u">0")}},
     });
-    RulesFile file({things}, {{"things", blob}}, {});
+    const Bytes rows_rule = PropertyBlobOf({{u"", {TextProperty(u"ValidationRule", u"[id]<10")}}});
+    RulesFile file({things, checked}, {{"things", blob}, {"checked", rows_rule}}, {});
 
     ASSERT_EQ(Message(file.run("INSERT INTO things (name, made) VALUES (?, ?)", {u"a", std::int64_t{1}})), "ok");
     const auto rows = file.rows("things");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::vector<Cell>{std::int64_t{1}, u"a", Cell(), std::int64_t{0}, u"n/a", 38352.0, 1.0}));
+    EXPECT_EQ(rows[0], (std::vector<Cell>{std::int64_t{1}, u"a", Cell(), std::int64_t{0}, u"n/a", 38352.0, 1.0, Cell()}));
 
     struct Refusal {
         const char* sql;
@@ -122,6 +127,10 @@ TEST(ColumnRules, InsertsAndUpdatesKeepThemOrAreRefused) {
          "column name of table things is required"},
         {"UPDATE things SET note = ? WHERE id = ?", {u"", std::int64_t{1}}, base::StatusCode::InvalidArgument,
          "zero-length"},
+        {"UPDATE things SET score = ? WHERE id = ?", {std::int64_t{5}, std::int64_t{1}}, base::StatusCode::Unsupported,
+         "validation rule >0"},
+        {"INSERT INTO checked (id) VALUES (?)", {std::int64_t{1}}, base::StatusCode::Unsupported,
+         "table checked has the validation rule [id]<10"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.sql);
