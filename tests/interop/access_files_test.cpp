@@ -15,7 +15,9 @@
 #include "interop_fixture.h"
 #include "jet/format/layout.h"
 #include "jet/table/table.h"
+#include "jet/sql/statement_executor.h"
 #include "jet/testing/fixtures.h"
+#include "jet/testing/rules_file.h"
 #include "jet/tools/check.h"
 
 namespace interop {
@@ -244,6 +246,49 @@ protected:
         }
     }
 };
+
+// Writes that keep declared rules: the defaults Access stored with a file (Table1.id
+// and id2 default to 0), and a relationship whose cascades change and delete rows of
+// another table. Both readers then see what the engine sees, and the check passes.
+TEST_F(Interop, WritesKeepingDeclaredRulesReadTheSameEverywhere) {
+    const auto dir = jet::testing::FixtureDir();
+    if (dir) {
+        const std::string path = (dir_ / "delColTestV2000.mdb").string();
+        std::filesystem::copy_file(*dir / "delColTestV2000.mdb", path);
+        auto file = jet::OpenDiskFile(path, jet::OpenMode::ReadWrite);
+        ASSERT_TRUE(file.ok());
+        auto db = jet::Database::Open(std::move(file.value()), u"");
+        ASSERT_TRUE(db.ok());
+        const std::vector<jet::Parameter> data{u"w1"};
+        ASSERT_TRUE(jet::ExecuteStatement(*db.value(), "INSERT INTO Table1 (data) VALUES (?)", data).ok());
+        ExpectSameAsMdbtools(*db.value(), path, {"Table1"}, "");
+    }
+
+    using jet::ColumnType;
+    using jet::testing::SchemaColumn;
+    const auto owners = jet::testing::SchemaTable(
+        "owners", {SchemaColumn("id", ColumnType::Long), SchemaColumn("name", ColumnType::Text)},
+        {jet::testing::PrimaryKeyOn({"id"})});
+    const auto pets = jet::testing::SchemaTable(
+        "pets",
+        {SchemaColumn("pid", ColumnType::Long, true), SchemaColumn("owner", ColumnType::Long),
+         SchemaColumn("name", ColumnType::Text)},
+        {jet::testing::PrimaryKeyOn({"pid"})});
+    jet::testing::RulesFile related({owners, pets}, {},
+                                    {{u"ownerspets", 0x1100 /* cascade updates and deletes */, u"pets", {u"owner"},
+                                      u"owners", {u"id"}}});
+    for (std::int64_t id : {1, 2}) ASSERT_TRUE(related.run("INSERT INTO owners (id) VALUES (?)", {id}).ok());
+    for (std::int64_t owner : {1, 1, 2}) ASSERT_TRUE(related.run("INSERT INTO pets (owner) VALUES (?)", {owner}).ok());
+    ASSERT_TRUE(related.run("UPDATE owners SET id = ? WHERE id = ?", {std::int64_t{5}, std::int64_t{1}}).ok());
+    ASSERT_TRUE(related.run("DELETE FROM owners WHERE id = ?", {std::int64_t{2}}).ok());
+    ASSERT_EQ(related.rows("pets").size(), 2u);
+    const std::string path = Save(related.bytes(), "related.mdb");
+    auto file = jet::OpenDiskFile(path, jet::OpenMode::ReadOnly);
+    ASSERT_TRUE(file.ok());
+    auto db = jet::Database::Open(std::move(file.value()), u"");
+    ASSERT_TRUE(db.ok());
+    ExpectSameAsMdbtools(*db.value(), path, {"owners", "pets"}, "");
+}
 
 TEST_F(AccessWrites, InsertGrowAndDeleteInEveryTableOfEverySample) {
     const auto dir = jet::testing::FixtureDir();

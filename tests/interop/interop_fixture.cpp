@@ -64,23 +64,24 @@ void Interop::CompareRecords(const std::string& ours, const std::string& theirs)
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "record " << i;
 }
 
-void Interop::ExpectSameAsMdbtools(jet::Database& db, const std::string& path) {
-    EXPECT_TRUE(RunCommand(std::string(JETDB_PATH) + " --password pw '" + path + "' check > /dev/null"))
+void Interop::ExpectSameAsMdbtools(jet::Database& db, const std::string& path, const std::vector<std::string>& tables,
+                                   const std::string& password) {
+    EXPECT_TRUE(RunCommand(std::string(JETDB_PATH) + " --password '" + password + "' '" + path + "' check > /dev/null"))
         << "jetdb check failed on " << path;
-    for (const char* table : {"mb_data", "mb_types"}) {
+    for (const std::string& table : tables) {
         SCOPED_TRACE(table);
         auto t = db.table(table);
         ASSERT_TRUE(t.ok());
         std::ostringstream ours;
         // mdb-export cannot tell an empty text from NULL; it prints both as nothing.
         ASSERT_TRUE(jetdb::DumpCsv(*t.value(), ours, {.quote_empty_text = false}).ok());
-        auto theirs = RunCommand("mdb-export '" + path + "' " + table);
+        auto theirs = RunCommand("mdb-export '" + path + "' '" + table + "'");
         ASSERT_TRUE(theirs.has_value());
         CompareRecords(ours.str(), *theirs);
         if (!HaveMdbReader()) continue;
         std::ostringstream exact;
         ASSERT_TRUE(jetdb::DumpCsv(*t.value(), exact).ok());
-        auto node = RunCommand("node '" + std::string(INTEROP_DIR) + "/read_mdb.mjs' '" + path + "' " + table);
+        auto node = RunCommand("node '" + std::string(INTEROP_DIR) + "/read_mdb.mjs' '" + path + "' '" + table + "'");
         ASSERT_TRUE(node.has_value()) << "mdb-reader failed on " << path;
         CompareRecords(exact.str(), *node);
     }

@@ -29,9 +29,11 @@ protected:
     std::string Save(const jet::Bytes& bytes, const std::string& name);
     static bool HaveMdbReader();
     static void CompareRecords(const std::string& ours, const std::string& theirs);
-    // `jetdb check` passes on the file at `path`, and both card tables of `db` read
-    // there as mdbtools (and mdb-reader, if present) read them.
-    void ExpectSameAsMdbtools(jet::Database& db, const std::string& path);
+    // `jetdb check` passes on the file at `path`, and `tables` of `db` (both card
+    // tables unless named) read there as mdbtools (and mdb-reader, if present) read them.
+    void ExpectSameAsMdbtools(jet::Database& db, const std::string& path,
+                              const std::vector<std::string>& tables = {"mb_data", "mb_types"},
+                              const std::string& password = "pw");
 
     std::filesystem::path dir_;
 };

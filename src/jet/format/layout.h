@@ -199,7 +199,17 @@ inline constexpr std::uint8_t kKeyAscending = 0x7F;
 inline constexpr std::uint8_t kKeyNullAscending = 0x00;
 inline constexpr std::uint8_t kKeyDescending = 0x80;
 inline constexpr std::uint8_t kKeyNullDescending = 0xFF;
+inline constexpr std::size_t kMaxKeySize = 510;  // Access shortens longer keys with a checksum
 }  // namespace index
+
+// MSysRelationships.grbit: how a relationship is kept.
+namespace relationship {
+inline constexpr std::uint32_t kFlagOneToOne = 0x00000001;
+inline constexpr std::uint32_t kFlagNotEnforced = 0x00000002;
+inline constexpr std::uint32_t kFlagCascadeUpdates = 0x00000100;
+inline constexpr std::uint32_t kFlagCascadeDeletes = 0x00001000;
+inline constexpr std::uint32_t kFlagCascadeToNull = 0x00002000;
+}  // namespace relationship
 
 // Long-value (memo, OLE) descriptors in rows, and their storage.
 namespace long_value {

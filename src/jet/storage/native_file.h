@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "base/status.h"
@@ -31,6 +32,9 @@ struct LockAnswer {
 // One-byte advisory lock that also conflicts between handles of one process.
 LockAnswer TryLock(std::FILE* file, std::uint64_t offset, LockKind kind);
 void Unlock(std::FILE* file, std::uint64_t offset);
+
+// Fills `out` from the system's cryptographic random source.
+[[nodiscard]] bool FillRandom(std::span<std::uint8_t> out);
 
 // Makes a name just created in the folder of `path` survive a power loss.
 [[nodiscard]] base::Status SyncFolderOf(const std::filesystem::path& path, const std::string& shown_path);

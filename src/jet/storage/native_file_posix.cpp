@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,17 @@ LockAnswer TryLock(std::FILE* file, std::uint64_t offset, LockKind kind) {
 void Unlock(std::FILE* file, std::uint64_t offset) {
     struct flock lock = Range(offset, F_UNLCK);
     fcntl(fileno(file), F_OFD_SETLK, &lock);
+}
+
+bool FillRandom(std::span<std::uint8_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = getrandom(out.data() + done, out.size() - done, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 base::Status SyncFolderOf(const std::filesystem::path& path, const std::string& shown_path) {

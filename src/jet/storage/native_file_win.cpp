@@ -1,5 +1,7 @@
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
 
 #include "jet/storage/native_file.h"
 
@@ -52,6 +54,10 @@ void Unlock(std::FILE* file, std::uint64_t offset) {
 }
 
 // NTFS logs its folder changes itself; flushing the file's handle is enough.
+bool FillRandom(std::span<std::uint8_t> out) {
+    return BCryptGenRandom(nullptr, out.data(), static_cast<ULONG>(out.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG) >= 0;
+}
+
 base::Status SyncFolderOf(const std::filesystem::path&, const std::string&) { return base::Status::Ok(); }
 
 }  // namespace jet::native

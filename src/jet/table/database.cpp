@@ -2,6 +2,8 @@
 
 #include "base/utf8.h"
 #include "jet/format/layout.h"
+#include "jet/table/property_blob.h"
+#include "jet/table/table_schema.h"
 #include "jet/table/value_codec.h"
 
 namespace jet {
@@ -70,6 +72,7 @@ base::Result<Table*> Database::tableAt(std::uint32_t tdef_page) {
     if (auto it = tables_.find(tdef_page); it != tables_.end()) return it->second.get();
     BASE_ASSIGN_OR_RETURN(auto table, Table::Load(*pager_, header_.free_map, tdef_page));
     Table* raw = table.get();
+    raw->keepRules(this);
     tables_.emplace(tdef_page, std::move(table));
     return raw;
 }
@@ -108,6 +111,57 @@ base::Result<TableAccess*> Database::table(std::string_view name) {
         return static_cast<TableAccess*>(table);
     }
     return base::Status::NotFound("no table named " + std::string(name));
+}
+
+base::Result<Table*> Database::tableNamed(std::u16string_view name) {
+    BASE_ASSIGN_OR_RETURN(const auto entries, catalog());
+    const std::string utf8 = base::utf8::FromUtf16(name);
+    for (const auto& e : entries) {
+        if ((e.type & 0x7F) == cat::kTypeTable && NameEquals(e.name, utf8)) return tableAt(e.tdef_page());
+    }
+    return base::Status::Corrupt("a relationship names a table " + utf8 + " the file does not have");
+}
+
+base::Result<const TableRules*> Database::rulesOf(std::uint32_t tdef_page) {
+    if (auto it = rules_.find(tdef_page); it != rules_.end()) return &it->second;
+    BASE_ASSIGN_OR_RETURN(const auto entries, catalog());
+    TableRules rules;
+    const CatalogEntry* entry = nullptr;
+    for (const auto& e : entries) {
+        if ((e.type & 0x7F) == cat::kTypeTable && e.tdef_page() == tdef_page) entry = &e;
+    }
+    BASE_ASSIGN_OR_RETURN(Table* table, tableAt(tdef_page));
+    rules.columns.resize(table->columns().size());
+    if (entry != nullptr) {
+        rules.name = base::utf8::FromUtf16(entry->name);
+        BASE_ASSIGN_OR_RETURN(const auto blob, ReadStoredProperties(*this, entry->id));
+        if (blob) {
+            auto owners = ParsePropertyBlob(*blob);
+            if (!owners.ok()) {
+                return base::Status::Unsupported("the rules stored for table " + rules.name +
+                                                 " cannot be read: " + owners.status().message());
+            }
+            rules.columns = ColumnRulesFrom(owners.value(), table->columns());
+            rules.validation_rule = TableValidationRule(owners.value());
+        }
+        if (!relationships_) {
+            const CatalogEntry* stored = nullptr;
+            for (const auto& e : entries) {
+                if ((e.type & 0x7F) == cat::kTypeTable && NameEquals(e.name, "MSysRelationships")) stored = &e;
+            }
+            std::vector<Relationship> found;
+            if (stored != nullptr) {
+                BASE_ASSIGN_OR_RETURN(Table* relationships, tableAt(stored->tdef_page()));
+                BASE_ASSIGN_OR_RETURN(found, ReadRelationships(*relationships));
+            }
+            relationships_ = std::move(found);
+        }
+        for (const Relationship& r : *relationships_) {
+            if (NameEquals(r.child_table, rules.name)) rules.as_child.push_back(r);
+            if (NameEquals(r.parent_table, rules.name)) rules.as_parent.push_back(r);
+        }
+    }
+    return &rules_.emplace(tdef_page, std::move(rules)).first->second;
 }
 
 base::Status Database::beginStatement() { return pager_->begin(); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "jet/storage/file.h"
 #include "jet/format/header.h"
 #include "jet/storage/pager.h"
+#include "jet/table/declared_rules.h"
 #include "jet/table/table.h"
 #include "jet/table/used_pages.h"
 #include "jet/table/table_access.h"
@@ -30,7 +32,7 @@ struct CatalogEntry {
     bool isUserTable() const noexcept;
 };
 
-class Database final : public DatabaseAccess {
+class Database final : public DatabaseAccess, public DeclaredRules {
 public:
     // `password` is compared with the stored one when the file has a password. Files
     // on disk come through OpenDatabase (open_database.h), which adds the journal.
@@ -52,6 +54,11 @@ public:
     base::Status commitStatement() override;
     void abandonStatement() override;
 
+    // Read from the catalog at first use and kept while the file is open: the engine
+    // changes no table's design.
+    base::Result<const TableRules*> rulesOf(std::uint32_t tdef_page) override;
+    base::Result<Table*> tableNamed(std::u16string_view name) override;
+
     std::vector<OpenNote> openNotes() const override { return open_notes_; }
     void addOpenNote(OpenNote note) { open_notes_.push_back(std::move(note)); }
 
@@ -63,6 +70,8 @@ private:
     std::map<std::uint32_t, std::unique_ptr<Table>> tables_;
     std::vector<OpenNote> open_notes_;
     std::unique_ptr<UsedPages> used_pages_;
+    std::map<std::uint32_t, TableRules> rules_;
+    std::optional<std::vector<Relationship>> relationships_;
 };
 
 // Compares a stored UTF-16 name with an ASCII/UTF-8 name, ignoring ASCII case.

@@ -20,6 +20,9 @@ namespace ix = layout::index;
 constexpr std::uint8_t kTextEnd = 0x01;
 constexpr std::uint8_t kKeyEnd = 0x00;
 constexpr std::size_t kMaxKeyChars = 255;
+constexpr std::size_t kGuidSize = 16;
+constexpr std::uint8_t kGuidMiddle = 0x09;
+constexpr std::uint8_t kGuidEnd = 0x08;
 // Diacritic weight of a character that has none, written only before one that has.
 constexpr std::uint8_t kNoDiacritic = 0x02;
 // Kana flags: three to a byte, two bits each under a marker; a trailing plain flag
@@ -260,6 +263,17 @@ base::Result<Bytes> EncodeIndexKey(const TableDef& def, const RealIndexDef& inde
                 }
                 BASE_ASSIGN_OR_RETURN(auto text, EncodeTextKey(std::get<std::u16string>(v)));
                 body = std::move(text);
+                break;
+            }
+            case ty::kGuid: {
+                // The stored bytes, split after the eighth by 09 and closed by 08.
+                const Bytes& guid = std::get<Bytes>(v);
+                if (guid.size() != kGuidSize) return base::Status::InvalidArgument("a GUID has 16 bytes");
+                if (!ascending) return base::Status::Unsupported("descending index over a GUID column");
+                body.assign(guid.begin(), guid.begin() + kGuidSize / 2);
+                body.push_back(kGuidMiddle);
+                body.insert(body.end(), guid.begin() + kGuidSize / 2, guid.end());
+                body.push_back(kGuidEnd);
                 break;
             }
             default: return base::Status::Unsupported("index over a column type the engine cannot key");

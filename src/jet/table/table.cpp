@@ -10,9 +10,11 @@
 #include "jet/table/index_tree.h"
 #include "jet/format/layout.h"
 #include "jet/table/long_value.h"
+#include "jet/storage/native_file.h"
 #include "jet/storage/page_allocator.h"
 #include "jet/storage/page_window.h"
 #include "jet/table/row.h"
+#include "jet/table/table_rules.h"
 #include "jet/storage/usage_map.h"
 #include "jet/table/value_codec.h"
 
@@ -24,6 +26,23 @@ namespace t = layout::tdef;
 
 constexpr int kMaxPointerHops = 4;
 constexpr std::uint32_t kScanRunPages = 32;
+constexpr std::size_t kGuidSize = 16;
+
+// A random (version 4) GUID in its stored byte order, whose third group is little-endian.
+base::Result<Value> NewGuid() {
+    Bytes guid(kGuidSize);
+    if (!native::FillRandom(guid)) return base::Status::IoError("the system gave no random bytes for a GUID");
+    guid[7] = static_cast<std::uint8_t>((guid[7] & 0x0F) | 0x40);
+    guid[8] = static_cast<std::uint8_t>((guid[8] & 0x3F) | 0x80);
+    return Value(std::move(guid));
+}
+
+std::string IndexName(const TableDef& def, std::size_t real_index) {
+    for (const LogicalIndexDef& logical : def.logical_indexes) {
+        if (logical.real_index == real_index) return base::utf8::FromUtf16(logical.name);
+    }
+    return "#" + std::to_string(real_index);
+}
 
 }  // namespace
 
@@ -184,6 +203,41 @@ base::Status Table::checkUnique(const RealIndexDef& index, ByteView key) {
     return base::Status::Ok();
 }
 
+base::Result<Bytes> Table::KeyOf(const TableDef& def, std::size_t index, const std::vector<Value>& values) {
+    BASE_ASSIGN_OR_RETURN(Bytes key, EncodeIndexKey(def, def.real_indexes[index], values));
+    if (key.size() > layout::index::kMaxKeySize) {
+        return base::Status::Unsupported("the key of index " + IndexName(def, index) + " would take " +
+                                         std::to_string(key.size()) + " bytes; Jet holds " +
+                                         std::to_string(layout::index::kMaxKeySize) + " whole");
+    }
+    return key;
+}
+
+base::Status Table::CheckRequiredKeys(const TableDef& def, const std::vector<const ColumnDef*>& columns,
+                                      const std::vector<Value>& values) {
+    for (const LogicalIndexDef& logical : def.logical_indexes) {
+        if (logical.real_index >= def.real_indexes.size()) continue;
+        const RealIndexDef& real = def.real_indexes[logical.real_index];
+        const bool primary = logical.index_type == t::kLogicalTypePrimaryKey;
+        if (!primary && (real.flags & t::kIndexFlagRequired) == 0) continue;
+        for (const IndexColumn& key : real.columns) {
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (columns[i]->id != key.column_id || !IsNull(values[i])) continue;
+                return base::Status::InvalidArgument("column " + base::utf8::FromUtf16(columns[i]->name) + " is in " +
+                                                     (primary ? "the primary key " : "the required index ") +
+                                                     base::utf8::FromUtf16(logical.name) + " and cannot be Null");
+            }
+        }
+    }
+    return base::Status::Ok();
+}
+
+base::Result<std::vector<Value>> Table::read(RowId row) {
+    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    BASE_ASSIGN_OR_RETURN(const Located at, locate(def, row));
+    return decode(def, at.bytes);
+}
+
 base::Status Table::setCounter(std::size_t offset, std::uint32_t value) {
     Bytes bytes(4);
     PutU32(bytes, 0, value);
@@ -204,6 +258,14 @@ base::Status Table::insert(const std::vector<std::optional<Value>>& values) { re
 
 base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& given) {
     if (!pager_.inStatement()) return NotInStatement();
+    if (given.size() != columns_.size()) return base::Status::InvalidArgument("one value per column expected");
+    if (declared_ == nullptr) return insertPlain(given);
+    BASE_ASSIGN_OR_RETURN(const TableRules* rules, declared_->rulesOf(page_));
+    BASE_ASSIGN_OR_RETURN(const auto values, keepInsertRules(*rules, given));
+    return insertPlain(values);
+}
+
+base::Result<RowId> Table::insertPlain(const std::vector<std::optional<Value>>& given) {
     BASE_ASSIGN_OR_RETURN(TableDef def, definition());
     // Points into `def`: taken again whenever `def` is re-read.
     auto columns = def.byId();
@@ -218,6 +280,8 @@ base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& gi
             const std::int64_t next = std::int64_t{static_cast<std::int32_t>(last_auto)} + def.auto_increment;
             if (next > INT32_MAX || next < 1) return base::Status::Unsupported("AutoNumber values are used up");
             values[i] = next;
+        } else if (IsGuidAutoNumber(*columns[i])) {
+            BASE_ASSIGN_OR_RETURN(values[i], NewGuid());
         }
         BASE_RETURN_IF_ERROR(CheckValue(*columns[i], values[i]));
         if (columns[i]->autoNumber() && !IsNull(values[i])) {
@@ -226,10 +290,11 @@ base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& gi
     }
     // Keys first: a value no key can be built for, or a key a unique index already
     // holds, fails before anything is written.
+    BASE_RETURN_IF_ERROR(CheckRequiredKeys(def, columns, values));
     std::vector<Bytes> keys;
-    for (const auto& index : def.real_indexes) {
-        BASE_ASSIGN_OR_RETURN(Bytes key, EncodeIndexKey(def, index, values));
-        BASE_RETURN_IF_ERROR(checkUnique(index, key));
+    for (std::size_t r = 0; r < def.real_indexes.size(); ++r) {
+        BASE_ASSIGN_OR_RETURN(Bytes key, KeyOf(def, r, values));
+        BASE_RETURN_IF_ERROR(checkUnique(def.real_indexes[r], key));
         keys.push_back(std::move(key));
     }
     std::vector<FieldBytes> fields(columns.size());
@@ -255,6 +320,14 @@ base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& gi
 
 base::Status Table::remove(RowId row) {
     if (!pager_.inStatement()) return NotInStatement();
+    if (declared_ != nullptr) {
+        BASE_ASSIGN_OR_RETURN(const TableRules* rules, declared_->rulesOf(page_));
+        BASE_RETURN_IF_ERROR(keepRemoveRules(*rules, row));
+    }
+    return removePlain(row);
+}
+
+base::Status Table::removePlain(RowId row) {
     BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
     BASE_ASSIGN_OR_RETURN(const Located at, locate(def, row));
     BASE_ASSIGN_OR_RETURN(const std::vector<Value> values, decode(def, at.bytes));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "jet/table/declared_rules.h"
 #include "jet/table/long_value.h"
 #include "jet/storage/pager.h"
 #include "jet/table/row.h"
@@ -23,6 +24,8 @@ public:
                                                                    std::uint32_t tdef_page);
 
     std::uint32_t page() const noexcept { return page_; }
+    // From now on writes also keep the rules `rules` declares for this table.
+    void keepRules(DeclaredRules* rules) noexcept { declared_ = rules; }
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     [[nodiscard]] base::Result<TableDef> definition() { return LoadTableDef(pager_, page_); }
 
@@ -31,6 +34,9 @@ public:
     base::Status insert(const std::vector<std::optional<Value>>& values) override;
     base::Status update(RowId row, const std::vector<std::optional<Value>>& values) override;
     base::Status remove(RowId row) override;
+
+    // The values of one live row, in columns() order.
+    [[nodiscard]] base::Result<std::vector<Value>> read(RowId row);
 
     // Inserts and reports where the row went.
     [[nodiscard]] base::Result<RowId> insertRow(const std::vector<std::optional<Value>>& values);
@@ -57,6 +63,30 @@ private:
     };
 
     [[nodiscard]] static base::Status NotInStatement();
+
+    // The declared rules (table_rules.cpp): defaults and column rules of an insert,
+    // column rules of an update, and the relationships around each change. A parent's
+    // cascades run after its own change, in the same statement.
+    base::Result<std::vector<std::optional<Value>>> keepInsertRules(const TableRules& rules,
+                                                                   const std::vector<std::optional<Value>>& given);
+    struct Cascade {
+        const Relationship* relationship;
+        Table* child;
+        std::vector<std::size_t> child_columns;
+        std::vector<RowId> rows;
+    };
+    base::Result<std::vector<Cascade>> keepUpdateRules(const TableRules& rules, RowId row,
+                                                      const std::vector<std::optional<Value>>& given,
+                                                      std::vector<Value>& new_values);
+    base::Status keepRemoveRules(const TableRules& rules, RowId row);
+    base::Status checkHasParent(const Relationship& relationship, const TableRules& rules,
+                                const std::vector<Value>& values);
+    // The rows of `child` that refer to `values` (this table's row) through `relationship`.
+    base::Result<Cascade> childrenOf(const Relationship& relationship, const std::vector<Value>& values);
+
+    base::Result<RowId> insertPlain(const std::vector<std::optional<Value>>& values);
+    base::Status updatePlain(RowId row, const std::vector<std::optional<Value>>& values);
+    base::Status removePlain(RowId row);
     // An ignore-nulls index holds no entry for a row whose key columns are all null.
     static bool HasEntry(const RealIndexDef& index, const std::vector<const ColumnDef*>& columns,
                          const std::vector<Value>& values);
@@ -76,6 +106,11 @@ private:
     base::Result<RowId> placeRow(const TableDef& def, ByteView row, std::uint16_t flags);
     base::Result<std::vector<Value>> decode(const TableDef& def, ByteView row);
     base::Status checkUnique(const RealIndexDef& index, ByteView key);
+    // The key of `index` for `values`, refused when Jet could not hold it whole.
+    static base::Result<Bytes> KeyOf(const TableDef& def, std::size_t index, const std::vector<Value>& values);
+    // Keys that may not hold Null (a primary key, a required index) have every column.
+    static base::Status CheckRequiredKeys(const TableDef& def, const std::vector<const ColumnDef*>& columns,
+                                          const std::vector<Value>& values);
     base::Result<FieldBytes> storeField(const TableDef& def, const ColumnDef& column, const Value& value);
     base::Status setCounter(std::size_t offset, std::uint32_t value);
 
@@ -83,6 +118,7 @@ private:
     std::uint32_t global_free_map_;
     std::uint32_t page_;
     std::vector<ColumnInfo> columns_;
+    DeclaredRules* declared_ = nullptr;
 };
 
 }  // namespace jet

@@ -72,8 +72,9 @@ base::Result<std::vector<IndexSchema>> IndexesOf(const TableDef& def) {
     return indexes;
 }
 
-// MSysObjects.LvProp of the object, if it has one.
-base::Result<std::optional<Bytes>> StoredProperties(Database& db, std::uint32_t object_id) {
+}  // namespace
+
+base::Result<std::optional<Bytes>> ReadStoredProperties(Database& db, std::uint32_t object_id) {
     BASE_ASSIGN_OR_RETURN(auto objects, db.tableAt(cat::kObjectsPage));
     const auto& columns = objects->columns();
     const auto index_of = [&](std::string_view name) {
@@ -97,6 +98,8 @@ base::Result<std::optional<Bytes>> StoredProperties(Database& db, std::uint32_t 
     return found;
 }
 
+namespace {
+
 base::Result<TableSchema> Read(Database& db, const CatalogEntry& entry) {
     BASE_ASSIGN_OR_RETURN(auto table, db.tableAt(entry.tdef_page()));
     BASE_ASSIGN_OR_RETURN(auto def, table->definition());
@@ -107,7 +110,7 @@ base::Result<TableSchema> Read(Database& db, const CatalogEntry& entry) {
         schema.columns.push_back(std::move(column));
     }
     BASE_ASSIGN_OR_RETURN(schema.indexes, IndexesOf(def));
-    BASE_ASSIGN_OR_RETURN(schema.stored_properties, StoredProperties(db, entry.id));
+    BASE_ASSIGN_OR_RETURN(schema.stored_properties, ReadStoredProperties(db, entry.id));
     return schema;
 }
 

@@ -29,7 +29,7 @@ struct ColumnSchema {
     std::string name;  // UTF-8
     ColumnType type = ColumnType::Text;
     std::uint16_t max_length = 0;     // Text: characters, Binary: bytes; 0: 255. Others: ignored
-    bool auto_number = false;         // Long only
+    bool auto_number = false;         // Long (counted) or Guid (random)
     bool compressed_unicode = false;  // Text and Memo
     std::optional<ColumnProperties> properties;  // none: the column has no stored properties
 
@@ -60,6 +60,9 @@ struct TableSchema {
 
 // The user tables of a database, in catalog order.
 using DatabaseSchema = std::vector<TableSchema>;
+
+// MSysObjects.LvProp of the object `object_id`, if it has one.
+[[nodiscard]] base::Result<std::optional<Bytes>> ReadStoredProperties(Database& db, std::uint32_t object_id);
 
 // The schema of one user table of `db`, read from its definition and catalog row.
 // Unsupported, naming the table, for what BuildTemplate could not write again

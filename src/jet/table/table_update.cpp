@@ -8,6 +8,7 @@
 #include "jet/table/index_key.h"
 #include "jet/table/index_tree.h"
 #include "jet/table/table.h"
+#include "jet/table/table_rules.h"
 #include "jet/table/value_codec.h"
 
 namespace jet {
@@ -50,11 +51,31 @@ base::Result<std::vector<Value>> MergeValues(const std::vector<const ColumnDef*>
 
 base::Status Table::update(RowId row, const std::vector<std::optional<Value>>& given) {
     if (!pager_.inStatement()) return NotInStatement();
+    if (given.size() != columns_.size()) return base::Status::InvalidArgument("one value per column expected");
+    if (declared_ == nullptr) return updatePlain(row, given);
+    BASE_ASSIGN_OR_RETURN(const TableRules* rules, declared_->rulesOf(page_));
+    std::vector<Value> new_values;
+    BASE_ASSIGN_OR_RETURN(const auto cascades, keepUpdateRules(*rules, row, given, new_values));
+    BASE_RETURN_IF_ERROR(updatePlain(row, given));
+    for (const Cascade& cascade : cascades) {
+        const Relationship& r = *cascade.relationship;
+        std::vector<std::optional<Value>> change(cascade.child->columns().size());
+        for (std::size_t k = 0; k < cascade.child_columns.size(); ++k) {
+            BASE_ASSIGN_OR_RETURN(const std::size_t parent_column, ColumnIndexOf(columns_, r.parent_columns[k], r));
+            change[cascade.child_columns[k]] = new_values[parent_column];
+        }
+        for (const RowId child : cascade.rows) BASE_RETURN_IF_ERROR(cascade.child->update(child, change));
+    }
+    return base::Status::Ok();
+}
+
+base::Status Table::updatePlain(RowId row, const std::vector<std::optional<Value>>& given) {
     BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
     const auto columns = def.byId();
     if (given.size() != columns.size()) return base::Status::InvalidArgument("one value per column expected");
     BASE_ASSIGN_OR_RETURN(const StoredRow old, readStoredRow(def, columns, row));
     BASE_ASSIGN_OR_RETURN(const std::vector<Value> values, MergeValues(columns, old.values, given));
+    BASE_RETURN_IF_ERROR(CheckRequiredKeys(def, columns, values));
     BASE_ASSIGN_OR_RETURN(const KeyChanges keys, keyChanges(def, old.values, values));
     BASE_ASSIGN_OR_RETURN(Bytes bytes, assembleUpdatedRow(def, columns, old, values, given));
     BASE_RETURN_IF_ERROR(rewriteRow(def, columns, row, old, std::move(bytes)));
@@ -76,10 +97,10 @@ base::Result<Table::StoredRow> Table::readStoredRow(const TableDef& def, const s
 base::Result<Table::KeyChanges> Table::keyChanges(const TableDef& def, const std::vector<Value>& old_values,
                                                   const std::vector<Value>& values) {
     KeyChanges keys;
-    for (const auto& index : def.real_indexes) {
-        BASE_ASSIGN_OR_RETURN(Bytes old_key, EncodeIndexKey(def, index, old_values));
-        BASE_ASSIGN_OR_RETURN(Bytes new_key, EncodeIndexKey(def, index, values));
-        if (old_key != new_key) BASE_RETURN_IF_ERROR(checkUnique(index, new_key));
+    for (std::size_t r = 0; r < def.real_indexes.size(); ++r) {
+        BASE_ASSIGN_OR_RETURN(Bytes old_key, EncodeIndexKey(def, def.real_indexes[r], old_values));
+        BASE_ASSIGN_OR_RETURN(Bytes new_key, KeyOf(def, r, values));
+        if (old_key != new_key) BASE_RETURN_IF_ERROR(checkUnique(def.real_indexes[r], new_key));
         keys.before.push_back(std::move(old_key));
         keys.after.push_back(std::move(new_key));
     }

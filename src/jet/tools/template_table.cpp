@@ -55,7 +55,8 @@ std::uint16_t FixedSize(std::uint8_t type) {
 }
 
 bool Keyable(std::uint8_t type) {
-    return type == ty::kByte || type == ty::kInteger || type == ty::kLong || type == ty::kText || type == ty::kMemo;
+    return type == ty::kByte || type == ty::kInteger || type == ty::kLong || type == ty::kText || type == ty::kMemo ||
+           type == ty::kGuid;
 }
 
 // The descriptor of one column. Fixed columns are laid out in id order; a fixed
@@ -65,9 +66,12 @@ base::Result<ColumnDef> ColumnOf(const ColumnSchema& c, std::uint16_t id, std::u
     BASE_ASSIGN_OR_RETURN(std::u16string name, base::utf8::ToUtf16(c.name));
     const auto type = TypeCodeOf(c.type);
     if (!type) return base::Status::Unsupported("column " + c.name + " has a type the template cannot write");
-    if (c.auto_number && c.type != ColumnType::Long) {
-        return base::Status::InvalidArgument("AutoNumber column " + c.name + " is not a Long");
+    if (c.auto_number && c.type != ColumnType::Long && c.type != ColumnType::Guid) {
+        return base::Status::InvalidArgument("AutoNumber column " + c.name + " is neither a Long nor a GUID");
     }
+    const std::uint8_t auto_flag = !c.auto_number                 ? 0
+                                   : c.type == ColumnType::Long ? t::kFlagAutoNumber
+                                                                  : t::kFlagGuidAutoNumber;
     ColumnDef col;
     col.name = std::move(name);
     col.type_code = *type;
@@ -75,7 +79,7 @@ base::Result<ColumnDef> ColumnOf(const ColumnSchema& c, std::uint16_t id, std::u
     col.id_again = id;
     col.var_index = var_index;
     if (const std::uint16_t size = FixedSize(*type); size > 0) {
-        col.flags = static_cast<std::uint8_t>(t::kFlagFixed | t::kFlagUpdatable | (c.auto_number ? t::kFlagAutoNumber : 0));
+        col.flags = static_cast<std::uint8_t>(t::kFlagFixed | t::kFlagUpdatable | auto_flag);
         col.fixed_offset = fixed_offset;
         col.length = size;
         fixed_offset = static_cast<std::uint16_t>(fixed_offset + size);
