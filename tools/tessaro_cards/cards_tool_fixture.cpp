@@ -24,6 +24,8 @@ std::string Describe(const jet::Value& value) {
             } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t> ||
                                  std::is_same_v<T, double>) {
                 return std::to_string(v);
+            } else if constexpr (std::is_same_v<T, jet::Currency>) {
+                return std::to_string(v.ten_thousandths) + "/10000";
             } else {
                 std::string text;
                 for (const auto unit : v) text += std::to_string(static_cast<unsigned>(unit)) + ",";
