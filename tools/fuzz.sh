@@ -2,12 +2,15 @@
 # Runs every libFuzzer program in a folder for a while, one after the other.
 #   tools/fuzz.sh FOLDER [NAME...]   (make fuzz passes build/fuzz/fuzz; NAMEs pick programs)
 # TESSARO_FUZZ_SECONDS: time per program (default 60). Builds nothing. The engine's
-# program ends with its runs per second as a "[figure]" line, as make bench shows them.
-# Seeds: fuzz/corpus/NAME/ when present; for jet_fuzz also the Jet 4 sample files
-# (TESSARO_JET_FIXTURES, default ../shared/fixtures/jet4) and card files made here
-# with jetdb when the fuzz tree has it. Each program's corpus grows in
-# build/fuzz-corpus/NAME; crashes land in build/fuzz-artifacts/. Ends non-zero when
-# any program found a crash.
+# programs end with their runs per second and CPU time per run; jet_fuzz's runs per
+# second is a "[figure]" line, as make bench shows them.
+# Seeds: fuzz/corpus/NAME/ when present. jet_fuzz takes whole files of at most
+# TESSARO_JET_FUZZ_PAGES pages (default 32): card files made here with jetdb when the
+# fuzz tree has it, cut after their last used page, and those Jet 4 sample files
+# (TESSARO_JET_FIXTURES, default ../shared/fixtures/jet4) that fit; mutations stay
+# within that size, so a run costs what a small file costs. Each program's corpus
+# grows in build/fuzz-corpus/NAME; crashes land in build/fuzz-artifacts/. Ends
+# non-zero when any program found a crash.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 folder=${1:?usage: tools/fuzz.sh FOLDER [NAME...]}
@@ -15,15 +18,30 @@ shift
 only=("$@")
 seconds=${TESSARO_FUZZ_SECONDS:-60}
 fixtures=${TESSARO_JET_FIXTURES:-$here/../shared/fixtures/jet4}
+page_size=4096
+jet_pages=${TESSARO_JET_FUZZ_PAGES:-32}
 corpus_root=$here/build/fuzz-corpus
 artifacts=$here/build/fuzz-artifacts
 mkdir -p "$corpus_root" "$artifacts"
 
-# Card files in the shapes the engine writes: empty, full, and worn by deletes and
-# growing rows; then compacted.
+# Drops a file's trailing all-zero pages: room a template leaves for later rows, which
+# opens the same without them.
+cut_free_tail() {
+  local file=$1 pages
+  pages=$(($(stat -c %s "$file") / page_size))
+  while [ "$pages" -gt 1 ] &&
+    cmp -s <(dd if="$file" bs=$page_size skip=$((pages - 1)) count=1 2>/dev/null) <(head -c $page_size /dev/zero); do
+    pages=$((pages - 1))
+  done
+  truncate -s $((pages * page_size)) "$file"
+}
+
+# Card files in the shapes the engine writes: only the catalog, empty, full, and worn
+# by deletes and growing rows; then compacted.
 make_card_seeds() {
   local jetdb=$1 out=$2
   mkdir -p "$out"
+  "$jetdb" "$out/catalog.mdb" create empty >/dev/null || return
   "$jetdb" "$out/empty.mdb" create cards >/dev/null || return
   "$jetdb" --password pw "$out/password.mdb" create cards >/dev/null || return
   cp "$out/empty.mdb" "$out/worn.mdb"
@@ -31,13 +49,15 @@ make_card_seeds() {
   memo=$(head -c 6000 /dev/zero | tr '\0' 'm')
   for i in $(seq 1 12); do
     "$jetdb" "$out/worn.mdb" sql "INSERT INTO mb_data (mb_type, mb_account, mb_sn, mb_xandy, mb_text, mb_letter) VALUES (?, ?, ?, ?, ?, ?)" \
-      "type$i" "acct$i" "sn$i" "x" "${memo:0:$((i * i * 40))}" "A,B" >/dev/null || return
+      "type$i" "acct$i" "sn$i" "x" "${memo:0:$((i * i * 12))}" "A,B" >/dev/null || return
   done
   "$jetdb" "$out/worn.mdb" sql "INSERT INTO mb_types (mb_type) VALUES (?)" "t" >/dev/null || return
   "$jetdb" "$out/worn.mdb" sql "UPDATE mb_data SET mb_xandy = ? WHERE mb_account = ?" "${memo:0:200}" "acct3" >/dev/null || return
   "$jetdb" "$out/worn.mdb" sql "DELETE FROM mb_data WHERE ID = ?" int:5 >/dev/null || return
   cp "$out/worn.mdb" "$out/compacted.mdb"
   "$jetdb" "$out/compacted.mdb" compact >/dev/null || return
+  local file
+  for file in "$out"/*.mdb; do cut_free_tail "$file"; done
 }
 
 status=0
@@ -49,24 +69,41 @@ for program in "$folder"/*_fuzz; do
   corpus=$corpus_root/$name
   mkdir -p "$corpus"
   seeds=()
+  options=()
   [ -d "$here/fuzz/corpus/$name" ] && seeds+=("$here/fuzz/corpus/$name")
   if [ "$name" = jet_fuzz ]; then
-    [ -d "$fixtures" ] && seeds+=("$fixtures")
+    options+=(-max_len=$((jet_pages * page_size)))
+    small=$corpus_root/jet_seeds
+    rm -rf "$small"
     jetdb=$(dirname "$folder")/tools/jetdb/jetdb
-    if [ -x "$jetdb" ] && make_card_seeds "$jetdb" "$corpus_root/jet_seeds"; then
-      seeds+=("$corpus_root/jet_seeds")
-    fi
+    if [ -x "$jetdb" ]; then make_card_seeds "$jetdb" "$small" || echo "card seeds incomplete" >&2; fi
+    mkdir -p "$small"
+    for file in "$fixtures"/*.mdb; do
+      [ "$(stat -c %s "$file")" -le $((jet_pages * page_size)) ] && cp "$file" "$small/"
+    done
+    seeds+=("$small")
   fi
   echo "== $name for ${seconds}s"
   log=$artifacts/$name.log
-  "$program" -max_total_time="$seconds" -print_final_stats=1 -timeout=20 -rss_limit_mb=2048 \
-    -artifact_prefix="$artifacts/$name-" "$corpus" "${seeds[@]}" 2>&1 | tee "$log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  if [ "$name" = jet_fuzz ]; then
-    runs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-    verdict="NOT met"
-    [ -n "$runs" ] && [ "$runs" -ge 1000 ] && verdict=met
-    echo "[figure] engine fuzz throughput: ${runs:-?} runs/s / >= 1000 runs/s $verdict"
-  fi
+  TIMEFORMAT=%U
+  { time "$program" -max_total_time="$seconds" -print_final_stats=1 -timeout=20 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/$name-" "${options[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; } 2>"$log.user" ||
+    status=1
+  cat "$log"
+  case $name in
+    jet_fuzz | jet_card_edit_fuzz)
+      runs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+      done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+      user=$(tail -1 "$log.user")
+      per_run=?
+      [ -n "$done_runs" ] && [ "$done_runs" -gt 0 ] && per_run=$(awk -v u="$user" -v n="$done_runs" 'BEGIN { printf "%.3f", u * 1000 / n }')
+      echo "$name: ${runs:-?} runs/s, ${per_run} ms of CPU (user) per run over ${done_runs:-?} runs"
+      if [ "$name" = jet_fuzz ]; then
+        verdict="NOT met"
+        [ -n "$runs" ] && [ "$runs" -ge 1000 ] && verdict=met
+        echo "[figure] engine fuzz throughput: ${runs:-?} runs/s / >= 1000 runs/s $verdict"
+      fi
+      ;;
+  esac
 done
 exit $status

@@ -1,6 +1,7 @@
 #include "jet/tools/template_builder.h"
 
 #include <algorithm>
+#include <map>
 
 #include "base/utf8.h"
 #include "jet/format/data_page.h"
@@ -48,14 +49,24 @@ private:
 class TemplateWriter {
 public:
     TemplateWriter() : pager_(std::make_unique<MemFile>(), 0, 0) {}
+    // Goes on from the catalog's pages as catalog() left them.
+    explicit TemplateWriter(const Bytes& catalog) : pager_(std::make_unique<MemFile>(catalog), kCatalogPages, 0) {}
 
-    base::Result<Bytes> build(std::u16string_view password, const DatabaseSchema& schema) {
+    // The catalog's own pages, with an empty password in the header.
+    base::Result<Bytes> catalog() {
         BASE_RETURN_IF_ERROR(pager_.begin());
         for (std::uint32_t i = 0; i < kCatalogPages; ++i) BASE_RETURN_IF_ERROR(pager_.appendPage().status());
-        BASE_RETURN_IF_ERROR(writeHeader(password));
+        BASE_RETURN_IF_ERROR(writeHeader(u""));
         BASE_RETURN_IF_ERROR(writeGlobalMaps());
         BASE_RETURN_IF_ERROR(writeSystemTables());
         BASE_RETURN_IF_ERROR(writeCatalogRows());
+        BASE_RETURN_IF_ERROR(pager_.commit());
+        return static_cast<MemFile&>(pager_.file()).contents();
+    }
+
+    base::Result<Bytes> build(std::u16string_view password, const DatabaseSchema& schema) {
+        BASE_RETURN_IF_ERROR(pager_.begin());
+        BASE_RETURN_IF_ERROR(writeHeader(password));
         BASE_RETURN_IF_ERROR(createTables(schema));
         while (pager_.pageCount() < kTotalPages) {
             // Left free in the global map: room for the first cards.
@@ -133,10 +144,11 @@ private:
         return SetUsageMapBit(pager_, kGlobalFreeMap, HolderRow(shape.free_row), page_number, true);
     }
 
+    // Loaded once: each catalog row would otherwise parse the definition again.
     base::Result<Table*> table(std::uint32_t page) {
+        if (auto it = tables_.find(page); it != tables_.end()) return it->second.get();
         BASE_ASSIGN_OR_RETURN(auto loaded, Table::Load(pager_, kGlobalFreeMap, page));
-        tables_.push_back(std::move(loaded));
-        return tables_.back().get();
+        return tables_.emplace(page, std::move(loaded)).first->second.get();
     }
 
     base::Status addObject(std::int64_t id, std::int64_t parent, const char16_t* name, std::int64_t type, const Sid& owner,
@@ -201,13 +213,24 @@ private:
     }
 
     Pager pager_;
-    std::vector<std::unique_ptr<Table>> tables_;
+    std::map<std::uint32_t, std::unique_ptr<Table>> tables_;
 };
+
+// The same in every new file but for the password: built once (some thirty catalog
+// rows with their indexes), as compaction builds a template each time.
+const Bytes& CatalogPages() {
+    static const Bytes pages = [] {
+        auto built = TemplateWriter().catalog();
+        BASE_CHECK(built.ok());
+        return std::move(built).value();
+    }();
+    return pages;
+}
 
 }  // namespace
 
 base::Result<Bytes> BuildTemplate(std::u16string_view password, const DatabaseSchema& schema) {
-    TemplateWriter writer;
+    TemplateWriter writer(CatalogPages());
     return writer.build(password, schema);
 }
 
