@@ -70,6 +70,8 @@ run: windows
 bench: $(DEPS_STAMP) windows
 	cmake --preset native-bench >/dev/null
 	cmake --build --preset native-bench
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz --target jet_fuzz
 	$(WITH_DISPLAY) tools/bench.sh
 
 fuzz: $(DEPS_STAMP)

@@ -68,3 +68,7 @@ done
 
 echo "== typing_bench (under Wine)"
 (cd "$here/build/windows/bin" && "$here/cmake/wine-run.sh" typing_bench.exe)
+
+# The engine's fuzz target for a minute on small files, for its runs per second.
+echo "== jet_fuzz throughput"
+TESSARO_FUZZ_SECONDS=${TESSARO_BENCH_FUZZ_SECONDS:-60} "$here/tools/fuzz.sh" "$here/build/fuzz/fuzz" jet_fuzz
