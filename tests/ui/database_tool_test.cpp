@@ -132,18 +132,21 @@ TEST_F(DatabaseTool, KeepsTheBackupTimeInCodePage936Bytes) {
 
     press(ids::按钮2.id);
     expectBox("数据库备份完毕！", Icon::Information);
+    // The file is rewritten as a whole, so a read may meet it half written: only a line
+    // with its end counts. The time drops the parts that are zero ("…6时29分" at 06:29:00).
     const auto stored_time = [&] {
         const std::string config = run.readFile(L"config.ini");
         const std::size_t begin = config.find("baktime=");
         if (begin == std::string::npos) return std::string();
-        return config.substr(begin + 8, config.find("\r\n", begin) - begin - 8);
+        const std::size_t end = config.find("\r\n", begin);
+        if (end == std::string::npos) return std::string();
+        return config.substr(begin + 8, end - begin - 8);
     };
-    // The file is rewritten as a whole, so a read may meet it half written: wait for a
-    // whole new time, with its "年" and "秒" as code page 936 bytes (literals here are), not "?".
+    // A whole new time, its "年" as code page 936 bytes (literals here are), not "?".
     std::string time;
     EXPECT_TRUE(WaitUntil([&] {
         time = stored_time();
-        return time != kBackupTime && time.find("年") != std::string::npos && time.ends_with("秒");
+        return !time.empty() && time != kBackupTime && time.find("年") != std::string::npos;
     })) << time;
     EXPECT_TRUE(WaitUntil([&] { return lines().last_backup == Wide("最后备份于：" + time); }))
         << Utf8FromWide(lines().last_backup);
