@@ -97,11 +97,8 @@ TEST(PowerLoss, EveryCutLeavesACleanFileHoldingEveryReturnedStatement) {
 // A commit flushes the journal once and the database once; the journal's creation
 // flushes its folder once more, and closing flushes its zeroed header.
 TEST(PowerLoss, ACommitFlushesTwice) {
-    const auto empty = BuildTemplate(kPassword, cards::CardSchema());
-    ASSERT_TRUE(empty.ok());
     testing::PowerLossFileSystem files;
-    files.put(kPath, empty.value());
-    auto db = OpenDatabase(files, kPath, kPassword);
+    auto db = cards::testing::CreateCardFile(files, kPath, kPassword);
     ASSERT_TRUE(db.ok()) << db.status().message();
     std::vector<std::uint64_t> flushes{files.flushes()};
     for (const char16_t* account : {u"a", u"b", u"c", u"d"}) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "cards/card_schema.h"
+#include "jet/table/open_database.h"
+#include "jet/tools/template_builder.h"
+
 namespace cards::testing {
 namespace {
 
@@ -107,6 +111,13 @@ base::Result<CardRows> ReadCardRows(jet::Database& db) {
     }));
     if (duplicate) return base::Status::Corrupt("an account is stored twice");
     return rows;
+}
+
+base::Result<std::unique_ptr<jet::Database>> CreateCardFile(jet::FileSystem& files, const std::string& path,
+                                                           std::u16string_view password) {
+    BASE_ASSIGN_OR_RETURN(auto empty, jet::BuildTemplate(password, CardSchema()));
+    BASE_RETURN_IF_ERROR(jet::WriteNewDatabase(files, path, empty));
+    return jet::OpenDatabase(files, path, password);
 }
 
 }  // namespace cards::testing

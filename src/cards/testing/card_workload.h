@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "base/status.h"
 #include "jet/table/database.h"
 #include "jet/sql/statement_executor.h"
+#include "jet/storage/file_system.h"
 
 namespace cards::testing {
 
@@ -40,5 +42,10 @@ private:
 };
 
 [[nodiscard]] base::Result<CardRows> ReadCardRows(jet::Database& db);
+
+// An empty card database written at `path` of `files` and opened for writing.
+[[nodiscard]] base::Result<std::unique_ptr<jet::Database>> CreateCardFile(jet::FileSystem& files,
+                                                                          const std::string& path,
+                                                                          std::u16string_view password);
 
 }  // namespace cards::testing

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cards/card_schema.h"
 #include "cards/testing/card_workload.h"
 #include "jet/sql/statement_executor.h"
 #include "jet/storage/page_allocator.h"
@@ -11,7 +10,6 @@
 #include "jet/table/table_def.h"
 #include "jet/testing/power_loss_file_system.h"
 #include "jet/tools/check.h"
-#include "jet/tools/template_builder.h"
 
 namespace jet {
 namespace {
@@ -23,11 +21,8 @@ constexpr char kPath[] = "cards.mdb";
 // another program) must not cost that object its page: the allocator skips it, counts
 // it and takes another; a page nothing uses is reused as before.
 TEST(PageAllocator, TakesNoPageAnObjectStillUses) {
-    const auto empty = BuildTemplate(kPassword, cards::CardSchema());
-    ASSERT_TRUE(empty.ok());
     testing::PowerLossFileSystem files;
-    files.put(kPath, empty.value());
-    auto db = OpenDatabase(files, kPath, kPassword);
+    auto db = cards::testing::CreateCardFile(files, kPath, kPassword);
     ASSERT_TRUE(db.ok()) << db.status().message();
     Database& database = *db.value();
     for (const char16_t* account : {u"a", u"b", u"c"}) {
@@ -89,11 +84,8 @@ TEST(PageAllocator, TakesNoPageAnObjectStillUses) {
 // A statement that takes a free page and is then dropped leaves the page free: the
 // next statement is offered it again and takes it rather than refusing it.
 TEST(PageAllocator, APageADroppedStatementTookIsFreeAgain) {
-    const auto empty = BuildTemplate(kPassword, cards::CardSchema());
-    ASSERT_TRUE(empty.ok());
     testing::PowerLossFileSystem files;
-    files.put(kPath, empty.value());
-    auto db = OpenDatabase(files, kPath, kPassword);
+    auto db = cards::testing::CreateCardFile(files, kPath, kPassword);
     ASSERT_TRUE(db.ok()) << db.status().message();
     Pager& pager = db.value()->pager();
     const std::uint32_t free_map = db.value()->header().free_map;
