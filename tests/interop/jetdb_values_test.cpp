@@ -89,6 +89,10 @@ TEST_F(JetdbValues, EachKindRoundTripsAndOtherReadersAgree) {
         // The value finds its row again.
         EXPECT_EQ(RunCommand(jetdb(path_) + "sql 'SELECT id FROM vals WHERE " + c.column + " = ?' '" + c.value + "'"),
                   "id\n" + std::to_string(id) + "\n");
+        // A SELECT shows it as the dump does.
+        EXPECT_EQ(RunCommand(jetdb(path_) + "sql 'SELECT " + c.column + " FROM vals WHERE id = ?' int:" +
+                             std::to_string(id)),
+                  std::string(c.column) + "\n" + c.dumped + "\n");
     }
     const auto ours = RunCommand(jetdb(path_) + "dump vals");
     ASSERT_TRUE(ours);

@@ -15,6 +15,7 @@
 #include "base/utf8.h"
 #include "cards/card_schema.h"
 #include "csv_dump.h"
+#include "date_value.h"
 #include "jet/tools/check.h"
 #include "jet/table/database.h"
 #include "jet/table/open_database.h"
@@ -61,11 +62,16 @@ int Fail(const base::Status& status) {
     return 1;
 }
 
-void PrintCell(const jet::Cell& cell) {
+// As `dump` shows the same value: dates and GUIDs by their column's type.
+void PrintCell(const jet::Cell& cell, jet::ColumnType type) {
     if (auto* i = std::get_if<std::int64_t>(&cell)) {
         std::cout << *i;
     } else if (auto* d = std::get_if<double>(&cell)) {
-        std::cout << jetdb::FormatNumber(*d);
+        if (type == jet::ColumnType::DateTime) {
+            std::cout << '"' << jetdb::FormatJetDate(*d) << '"';
+        } else {
+            std::cout << jetdb::FormatNumber(*d);
+        }
     } else if (auto* amount = std::get_if<jet::Currency>(&cell)) {
         std::cout << jetdb::FormatCurrency(*amount);
     } else if (auto* t = std::get_if<std::u16string>(&cell)) {
@@ -73,7 +79,11 @@ void PrintCell(const jet::Cell& cell) {
         for (char c : base::utf8::FromUtf16(*t)) std::cout << (c == '"' ? "\"\"" : std::string(1, c));
         std::cout << '"';
     } else if (auto* b = std::get_if<jet::Bytes>(&cell)) {
-        std::cout << b->size() << " bytes";
+        if (type == jet::ColumnType::Guid && b->size() == 16) {
+            std::cout << '"' << jetdb::FormatGuid(*b) << '"';
+        } else {
+            std::cout << b->size() << " bytes";
+        }
     }
 }
 
@@ -176,7 +186,7 @@ int main(int argc, char** argv) {
         for (const auto& row : result->rows) {
             for (std::size_t i = 0; i < row.size(); ++i) {
                 if (i) std::cout << ',';
-                PrintCell(row[i]);
+                PrintCell(row[i], result->types[i]);
             }
             std::cout << '\n';
         }

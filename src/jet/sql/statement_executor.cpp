@@ -214,7 +214,10 @@ base::Result<QueryResult> Select(TableAccess& table, const Statement& statement,
                                  std::optional<RowRequest::Test> test) {
     BASE_ASSIGN_OR_RETURN(auto selected, SelectedColumns(table, statement));
     QueryResult result;
-    for (const std::size_t column : selected) result.columns.push_back(table.columns()[column].name);
+    for (const std::size_t column : selected) {
+        result.columns.push_back(table.columns()[column].name);
+        result.types.push_back(table.columns()[column].type);
+    }
     const RowRequest request{std::move(selected), std::move(test)};
     BASE_RETURN_IF_ERROR(table.scan(request, [&](RowId, const std::vector<Value>& row) {
         BASE_CHECK(row.size() == request.columns.size());  // the engine gives one value per asked column

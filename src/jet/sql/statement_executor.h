@@ -43,6 +43,7 @@ using Cell = std::variant<std::monostate, std::int64_t, double, std::u16string, 
 // The rows of a SELECT; a write statement gives an empty result.
 struct QueryResult {
     std::vector<std::string> columns;
+    std::vector<ColumnType> types;  // of the table column each result column reads
     std::vector<std::vector<Cell>> rows;
 };
 
