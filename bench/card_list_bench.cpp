@@ -1,5 +1,6 @@
-// The card list. For each card file: a reload (the ID, type and account of every card
-// read from the database file, the list told their number and the visible rows drawn),
+// The card list. For each card file: a reload (where every card lies and its ID read
+// from the database file, the list told their number, and the visible rows drawn with
+// the type and account read for them alone), with the parts it is made of,
 // and the time from a changed row to a filled query panel (the card read by its account
 // and unscrambled). For 10,000 cards the reload is set against filling a list that
 // holds its own texts with 10,000 ready-made rows; for 100,000 cards the reload's time
@@ -188,7 +189,12 @@ int MeasureFile(const std::string& path, const std::string& password) {
         ::UpdateWindow(list);
     });
     const double memory_gained = ProcessBytes() - memory_before;
-    const double load_ms = MedianMs([&] { (void)store.loadCardSummaries(); });
+    const double load_ms = MedianMs([&] { (void)store.listAllCards(); });
+    const double tell_ms = MedianMs([&] { surface.showRows(ids::超级列表框1, cards); });
+    const double draw_ms = MedianMs([&] {
+        ::InvalidateRect(list, nullptr, TRUE);
+        ::UpdateWindow(list);
+    });
     const int rows = ListView_GetItemCount(list);
     const std::string count = Thousands(static_cast<std::size_t>(rows));
 
@@ -203,7 +209,9 @@ int MeasureFile(const std::string& path, const std::string& password) {
 
     std::printf("cards in the list:                 %d\n", rows);
     std::printf("CardListPanel::reload, drawn:      %8.1f ms (median of %d)\n", reload_ms, kRuns);
-    std::printf("  of which CardStore::loadCardSummaries: %.1f ms\n", load_ms);
+    std::printf("  of which CardStore::listAllCards:        %8.1f ms\n", load_ms);
+    std::printf("  of which the list control told its rows: %8.1f ms\n", tell_ms);
+    std::printf("  of which the visible rows drawn:         %8.1f ms\n", draw_ms);
     std::printf("row selected to filled panel:      %8.1f ms (middle row), %.1f ms (last row)\n", select_ms[0],
                 select_ms[1]);
     if (rows >= 100000) {

@@ -49,8 +49,9 @@ std::unique_ptr<jet::Database> OpenCards(benchmark::State& state) {
 }
 
 // Rows of mb_data visited by the engine, per run: every column decoded and memos
-// fetched, or only the columns the card list shows (ID, mb_type, mb_account).
-enum class Columns { All, List };
+// fetched, only the columns the card list shows (ID, mb_type, mb_account), or only the
+// ID, which with each row's place is what the card list's listing keeps.
+enum class Columns { All, List, Id };
 
 std::int64_t ScanOnce(benchmark::State& state, jet::Database& db, Columns columns = Columns::All) {
     auto table = db.table("mb_data");
@@ -58,9 +59,9 @@ std::int64_t ScanOnce(benchmark::State& state, jet::Database& db, Columns column
         state.SkipWithError("no table mb_data");
         return 0;
     }
-    const jet::RowRequest request = columns == Columns::All
-                                        ? jet::RowRequest::AllColumns(table.value()->columns().size())
-                                        : jet::RowRequest{{0, 1, 2}, std::nullopt};
+    const jet::RowRequest request = columns == Columns::All  ? jet::RowRequest::AllColumns(table.value()->columns().size())
+                                    : columns == Columns::List ? jet::RowRequest{{0, 1, 2}, std::nullopt}
+                                                               : jet::RowRequest{{0}, std::nullopt};
     std::int64_t rows = 0;
     if (!table.value()->scan(request, [&](jet::RowId, const std::vector<jet::Value>& values) {
             benchmark::DoNotOptimize(values.data());
@@ -108,6 +109,17 @@ void ScanListColumnsWarm(benchmark::State& state) {
     Report(state, rows);
 }
 BENCHMARK(ScanListColumnsWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ScanIdsCold(benchmark::State& state) {
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        auto db = OpenCards(state);
+        if (!db) return;
+        rows += ScanOnce(state, *db, Columns::Id);
+    }
+    Report(state, rows);
+}
+BENCHMARK(ScanIdsCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DumpCsvCold(benchmark::State& state) {
     auto counting = OpenCards(state);

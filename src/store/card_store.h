@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cards/content_scrambler.h"
 #include "cards/security_card.h"
+#include "store/card_listing.h"
 #include "store/card_summary.h"
 #include "store/database_connection.h"
 
@@ -52,6 +54,15 @@ public:
     [[nodiscard]] base::Result<std::vector<SecurityCard>> searchCards(SearchColumn column, std::string_view keyword);
     // The cards searchCards finds, as the list shows them.
     [[nodiscard]] base::Result<CardSummaryList> searchCardSummaries(SearchColumn column, std::string_view keyword);
+    // Every card in store order, or the cards searchCards finds, as a listing: where
+    // each row lies and its ID, no texts.
+    [[nodiscard]] base::Result<CardListing> listAllCards();
+    [[nodiscard]] base::Result<CardListing> listFoundCards(SearchColumn column, std::string_view keyword);
+    // The cards `first` to `first + count` of a listing (fewer at its end), read from
+    // where their rows lie. A card deleted since reads as its ID with empty texts; when
+    // rows have moved (the file was compacted), the listing finds them again by ID.
+    [[nodiscard]] base::Result<std::vector<CardSummary>> readListedCards(CardListing& listing, std::size_t first,
+                                                                         std::size_t count);
     [[nodiscard]] base::Status insertCard(const SecurityCard& card);
     // The card with `card.id`; InvalidArgument for a card without one.
     [[nodiscard]] base::Status updateCard(const SecurityCard& card);
@@ -73,6 +84,17 @@ private:
     template <typename Row>
     base::Result<std::vector<Row>> queryRows(std::string_view statement, const std::vector<BoundValue>& parameters,
                                              Row (*read)(const ResultSet&));
+
+    // The columns of mb_data a listing reads: ID, mb_type, mb_account.
+    struct ListedColumns {
+        jet::TableAccess* table;
+        std::size_t id, type, account;
+    };
+    [[nodiscard]] base::Result<ListedColumns> listedColumns();
+    [[nodiscard]] base::Result<CardListing> listCards(const ListedColumns& columns,
+                                                      std::optional<jet::RowRequest::Test> test);
+    // Points every card of `listing` at the row that now holds its ID, or nowhere.
+    [[nodiscard]] base::Status relocate(const ListedColumns& columns, CardListing& listing);
 
     [[nodiscard]] base::Result<CardSummaryList> querySummaries(std::string_view statement,
                                                                const std::vector<BoundValue>& parameters);

@@ -50,6 +50,66 @@ TEST_P(CardStoreTest, SummariesShowTheFullCardsInTheSameOrder) {
     EXPECT_EQ(listed, expected);
 }
 
+// A listing holds no texts: whatever stretch of it is read must match the cards as
+// stored, after deletes and an update that made a row longer.
+TEST_P(CardStoreTest, AListingReadsAnyStretchOfTheCardsInStoreOrder) {
+    for (const char* account : {"first", "gone", "ＡＢＣ", "fourth"}) insert(Card("网游", account));
+    ASSERT_TRUE(store_->deleteCard(2).ok());
+    SecurityCard grown = WithId(Card("银行", std::string(200, 'x')), 1);
+    grown.content = std::string(3000, 'g');
+    ASSERT_TRUE(store_->updateCard(grown).ok());
+    insert(Card("", "last"));
+    std::vector<CardSummary> stored;
+    for (const SecurityCard& card : Value(store_->loadAllCards())) stored.push_back({card.id.value(), card.type, card.account});
+    ASSERT_EQ(stored.size(), 4u);
+
+    CardListing listing = Value(store_->listAllCards());
+    ASSERT_EQ(listing.size(), stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(listing.idAt(i), stored[i].id);
+    const struct {
+        std::size_t first, count, expected_first, expected_count;
+    } stretches[] = {{0, 100, 0, 4}, {1, 1, 1, 1}, {2, 5, 2, 2}, {4, 1, 4, 0}, {9, 3, 4, 0}};
+    for (const auto& s : stretches) {
+        const auto from = stored.begin() + static_cast<std::ptrdiff_t>(s.expected_first);
+        EXPECT_EQ(Value(store_->readListedCards(listing, s.first, s.count)),
+                  std::vector<CardSummary>(from, from + static_cast<std::ptrdiff_t>(s.expected_count)))
+            << s.first << "+" << s.count;
+    }
+}
+
+// Rows may move beneath a listing (a compaction rewrites the file): it finds its cards
+// again by ID, and a card that is gone reads as its ID alone.
+TEST_P(CardStoreTest, AListingFindsMovedCardsByTheirIdAndShowsDeletedOnesEmpty) {
+    if (GetParam() == Backend::Memory) GTEST_SKIP() << "rows in memory keep their places and IDs are not given";
+    for (const char* account : {"moved", "deleted", "stays"}) insert(Card("网游", account));
+    CardListing listing = Value(store_->listAllCards());
+    store_->close();
+    {
+        auto direct = files_->openDirectly();
+        ASSERT_TRUE(direct.ok()) << direct.status().message();
+        jet::TableAccess& table = *direct.value()->table("mb_data").value();
+        std::vector<std::pair<jet::RowId, std::vector<jet::Value>>> rows;
+        ASSERT_TRUE(table.scan([&](jet::RowId at, const std::vector<jet::Value>& values) {
+            rows.emplace_back(at, values);
+            return true;
+        }).ok());
+        ASSERT_EQ(rows.size(), 3u);
+        ASSERT_TRUE(direct.value()->beginStatement().ok());
+        ASSERT_TRUE(table.remove(rows[0].first).ok());
+        ASSERT_TRUE(table.remove(rows[1].first).ok());
+        // The first card again, with its own ID, behind the last one.
+        ASSERT_TRUE(table.insert(std::vector<std::optional<jet::Value>>(rows[0].second.begin(), rows[0].second.end())).ok());
+        ASSERT_TRUE(direct.value()->commitStatement().ok());
+    }
+    ASSERT_TRUE(store_->open(path(), kPassword).ok());
+    const std::vector<CardSummary> expected{{1, "网游", "moved"}, {2, "", ""}, {3, "网游", "stays"}};
+    EXPECT_EQ(ReadListing(*store_, listing), expected);
+    EXPECT_EQ(Value(store_->readListedCards(listing, 0, 1)), std::vector<CardSummary>{expected[0]});
+    // A fresh listing has the cards in their new store order.
+    CardListing fresh = Value(store_->listAllCards());
+    EXPECT_EQ(Accounts(ReadListing(*store_, fresh)), (Texts{"stays", "moved"}));
+}
+
 TEST_P(CardStoreTest, UpdateChangesTheCardWithItsIdAlone) {
     insert(Card("网游", "shared", "01"));
     insert(Card("网游", "other", "02"));

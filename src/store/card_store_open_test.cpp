@@ -66,6 +66,8 @@ TEST_P(CardStoreTest, AClosedStoreFailsEveryReadAndWrite) {
     const std::vector<base::Status> failures = {
         store_->loadAllCards().status(),
         store_->loadCardSummaries().status(),
+        store_->listAllCards().status(),
+        store_->listFoundCards(SearchColumn::Account, "a").status(),
         store_->findCardsByAccount("abc").status(),
         store_->searchCards(SearchColumn::Account, "a").status(),
         store_->loadTypes().status(),

@@ -69,6 +69,8 @@ TEST_P(CardStoreTest, SearchKeywordsActAsPatterns) {
     for (const auto& c : cases) {
         EXPECT_EQ(Accounts(Value(store_->searchCards(c.column, c.keyword))), c.accounts) << c.keyword;
         EXPECT_EQ(Accounts(Value(store_->searchCardSummaries(c.column, c.keyword))), c.accounts) << c.keyword;
+        CardListing found = Value(store_->listFoundCards(c.column, c.keyword));
+        EXPECT_EQ(Accounts(ReadListing(*store_, found)), c.accounts) << c.keyword;
     }
 }
 

@@ -29,6 +29,18 @@ std::vector<std::string> Accounts(const std::vector<SecurityCard>& cards) {
     return accounts;
 }
 
+std::vector<std::string> Accounts(const std::vector<CardSummary>& cards) {
+    std::vector<std::string> accounts;
+    for (const CardSummary& card : cards) accounts.push_back(card.account);
+    return accounts;
+}
+
+std::vector<CardSummary> ReadListing(CardStore& store, CardListing& listing) {
+    auto read = store.readListedCards(listing, 0, listing.size());
+    EXPECT_TRUE(read.ok()) << read.status().message();
+    return read.ok() ? std::move(read).value() : std::vector<CardSummary>();
+}
+
 std::vector<std::string> Accounts(const CardSummaryList& cards) {
     std::vector<std::string> accounts;
     for (std::size_t i = 0; i < cards.size(); ++i) accounts.emplace_back(cards[i].account);

@@ -23,6 +23,9 @@ SecurityCard Card(std::string type, std::string account, std::string serial = "3
 SecurityCard WithId(SecurityCard card, std::int32_t id);
 std::vector<std::string> Accounts(const std::vector<SecurityCard>& cards);
 std::vector<std::string> Accounts(const CardSummaryList& cards);
+std::vector<std::string> Accounts(const std::vector<CardSummary>& cards);
+// Every card of a listing, read through it.
+std::vector<CardSummary> ReadListing(CardStore& store, CardListing& listing);
 
 using Texts = std::vector<std::string>;
 

@@ -90,6 +90,11 @@ base::Status DatabaseConnection::execute(std::string_view statement, const std::
     return jet::ExecuteStatement(*target(), statement, parameters).status();
 }
 
+base::Result<jet::TableAccess*> DatabaseConnection::table(std::string_view name) {
+    if (!database_) return Closed();
+    return target()->table(name);
+}
+
 base::Status DatabaseConnection::beginTransaction() {
     if (!database_) return Closed();
     if (transaction_) return base::Status::InvalidArgument("a transaction is already running");

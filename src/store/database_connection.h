@@ -57,6 +57,9 @@ public:
     [[nodiscard]] base::Result<ResultSet> query(std::string_view statement, const std::vector<BoundValue>& values);
     // Succeeds when the statement ran, whatever number of rows it changed.
     [[nodiscard]] base::Status execute(std::string_view statement, const std::vector<BoundValue>& values);
+    // A table to read directly, for reads that statements make too costly (texts stay
+    // UTF-16 there). Valid until the connection closes or opens again.
+    [[nodiscard]] base::Result<jet::TableAccess*> table(std::string_view name);
 
     [[nodiscard]] base::Status beginTransaction();
     [[nodiscard]] base::Status commitTransaction();

@@ -238,6 +238,26 @@ base::Result<std::vector<Value>> Table::read(RowId row) {
     return decode(def, at.bytes);
 }
 
+base::Result<std::vector<Value>> Table::readRow(RowId row, const std::vector<std::size_t>& columns) {
+    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    const auto all = def.byId();
+    RowRequest request;
+    request.columns = columns;
+    BASE_RETURN_IF_ERROR(request.checkAgainst(all.size()));
+    std::vector<const ColumnDef*> split;
+    for (const std::size_t column : columns) split.push_back(all[column]);
+    BASE_ASSIGN_OR_RETURN(const Located at, locate(def, row));
+    BASE_ASSIGN_OR_RETURN(const std::vector<RowField> fields, SplitRow(def, split, at.bytes));
+    const auto fetch = PagerLongValueFetcher(pager_);
+    std::vector<Value> values;
+    values.reserve(split.size());
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        BASE_ASSIGN_OR_RETURN(Value value, DecodeValue(*split[i], fields[i], fetch));
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
 base::Status Table::setCounter(std::size_t offset, std::uint32_t value) {
     Bytes bytes(4);
     PutU32(bytes, 0, value);

@@ -37,6 +37,7 @@ public:
 
     // The values of one live row, in columns() order.
     [[nodiscard]] base::Result<std::vector<Value>> read(RowId row);
+    base::Result<std::vector<Value>> readRow(RowId row, const std::vector<std::size_t>& columns) override;
 
     // Inserts and reports where the row went.
     [[nodiscard]] base::Result<RowId> insertRow(const std::vector<std::optional<Value>>& values);

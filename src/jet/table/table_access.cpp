@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <string>
 
 namespace jet {
 
@@ -18,6 +20,19 @@ base::Status RowRequest::checkAgainst(std::size_t count) const {
         return base::Status::InvalidArgument("a scan asks for a column the table does not have");
     }
     return base::Status::Ok();
+}
+
+base::Result<std::vector<Value>> TableAccess::readRow(RowId row, const std::vector<std::size_t>& columns) {
+    RowRequest request;
+    request.columns = columns;
+    std::optional<std::vector<Value>> found;
+    BASE_RETURN_IF_ERROR(scan(request, [&](RowId at, const std::vector<Value>& values) {
+        if (at != row) return true;
+        found = values;
+        return false;
+    }));
+    if (!found) return base::Status::NotFound("no row at " + std::to_string(row.page) + ":" + std::to_string(row.row));
+    return std::move(*found);
 }
 
 }  // namespace jet

@@ -114,6 +114,12 @@ public:
     [[nodiscard]] virtual base::Status update(RowId row, const std::vector<std::optional<Value>>& values) = 0;
 
     [[nodiscard]] virtual base::Status remove(RowId row) = 0;
+
+    // The listed columns (indexes into columns()) of the live row at `row`, in the
+    // listed order: a reader that keeps where rows lie reads a few of them without a
+    // scan. NotFound when no live row of this table is there; InvalidArgument for a
+    // column outside columns(). This default looks for the row by scanning.
+    [[nodiscard]] virtual base::Result<std::vector<Value>> readRow(RowId row, const std::vector<std::size_t>& columns);
 };
 
 // What opening a file did that its user should hear of: so far, a rollback journal

@@ -107,10 +107,15 @@ TEST_F(CardTableTest, UpdatesInPlaceAndMovesGrowingRows) {
         EXPECT_EQ(std::get<std::u16string>(rows[0].values[2]), std::u16string(length, u'x'));
         EXPECT_EQ(std::get<std::u16string>(rows[0].values[5]), std::u16string(3000, u'\u4e2d'));
         EXPECT_EQ(std::get<std::u16string>(rows[0].values[1]), u"type");
+        // Read by where it lies, the moved row is found through its old slot.
+        EXPECT_EQ(data_->readRow(first, {2, 0}).value(),
+                  (std::vector<Value>{Value(std::u16string(length, u'x')), Value(std::int64_t{1})}));
         ExpectClean();
     }
     ASSERT_TRUE(Run([&] { return data_->remove(first); }).ok());
     ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(data_->readRow(first, {2}).status().code(), base::StatusCode::NotFound);
+    EXPECT_EQ(data_->readRow(Rows()[0].id, {7}).status().code(), base::StatusCode::InvalidArgument);
     ExpectClean();
 }
 
@@ -218,6 +223,8 @@ TEST_F(CardTableTest, AScanReadsOnlyTheColumnsAndRowsItIsAskedFor) {
     EXPECT_TRUE(tested_only.ok());
     EXPECT_TRUE(none.empty());
 
+    EXPECT_EQ(table.readRow(long_card, {2, 0}).value(), (std::vector<Value>{Value(u"long"), Value(std::int64_t{1})}));
+    EXPECT_EQ(table.readRow(long_card, {5}).status().code(), base::StatusCode::Corrupt);
     EXPECT_EQ(scan(RowRequest::AllColumns(7)).first.code(), base::StatusCode::Corrupt);
     EXPECT_EQ(scan({{5}, account_is(u"long")}).first.code(), base::StatusCode::Corrupt);
     EXPECT_EQ(scan({{0, 7}, std::nullopt}).first.code(), base::StatusCode::InvalidArgument);

@@ -1,12 +1,15 @@
 // CardListPanel: the card list of the main window with its two cover panels, and the
 // delete command that works on its current row. The list shows exactly what the last
 // reload or search put there; a row carries the card's ID, type and account and nothing
-// else, so every command reads the chosen card from the current row. The panel keeps
-// those rows packed and is the list's RowSource: the list holds only their number.
+// else, so every command reads the chosen card from the current row. The panel is the
+// list's RowSource: it holds the store's listing of those cards (where each lies and its
+// ID) and reads the type and account of the rows the list draws, a block at a time, so
+// the texts of a reload are those of the visible rows alone.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/card_store.h"
 #include "ui/main/control_surface.h"
@@ -45,7 +48,7 @@ public:
     // search bar.
     void reload();
     // Replaces the rows with these cards, in their order; no row is current afterwards.
-    void showCards(store::CardSummaryList cards);
+    void showCards(store::CardListing cards);
     void clear() { showCards({}); }
     // Places a cover panel by its centring rule and shows it.
     void showCover(std::string_view panel, CentringFactors factors);
@@ -56,16 +59,27 @@ public:
     // Asks, deletes by the row's ID, tells and reloads; a refused deletion stays silent.
     void deleteCurrentCard(UserDialogs& dialogs);
 
-    // Column 0 the ID as decimal text, 1 the type, 2 the account; empty outside the rows.
+    // Column 0 the ID as decimal text, 1 the type, 2 the account; empty outside the rows,
+    // and the type and account empty while the store cannot read them.
     std::size_t rowCount() const override { return rows_.size(); }
     std::string cellText(std::size_t row, int column) const override;
+    void prepareRows(std::size_t first, std::size_t last) const override;
 
 private:
+    // The card at `row` from the rows read last, reading the block around it if needed;
+    // none when the store cannot read it.
+    const store::CardSummary* cardAt(std::size_t row) const;
+    void readRows(std::size_t first, std::size_t count) const;
+    bool isRead(std::size_t row) const;
 
     ControlSurface& surface_;
     store::CardStore& store_;
     UserDialogs& dialogs_;
-    store::CardSummaryList rows_;
+    // Drawing reads rows without changing what the list shows; reading may point the
+    // listing at where its cards lie now.
+    mutable store::CardListing rows_;
+    mutable std::size_t read_first_ = 0;
+    mutable std::vector<store::CardSummary> read_;
 };
 
 }  // namespace ui

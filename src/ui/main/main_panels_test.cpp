@@ -127,6 +127,29 @@ TEST_F(MainPanels, SearchRefusesPromptsFindsSubstringsInAnyCaseAndCoversAnEmptyR
     EXPECT_EQ(surface.focused, std::string(搜索关键字));
 }
 
+// The list reads its rows as they are drawn, a block at a time: any row, in any order,
+// shows its own card; one deleted behind the list's back shows its ID alone until the
+// next reload.
+TEST_F(MainPanels, ALongListShowsEachRowsOwnCardInWhateverOrderItIsDrawn) {
+    constexpr int kCards = 150;
+    for (int i = 1; i <= kCards; ++i) addCard("T" + std::to_string(i % 3), "account" + std::to_string(i));
+    list.reload();
+    ASSERT_EQ(list.rowCount(), std::size_t{kCards});
+    ASSERT_TRUE(store.deleteCard(120).ok());
+    list.prepareRows(100, 140);
+    for (std::size_t row : {149u, 0u, 70u, 64u, 63u, 128u, 119u, 127u, 100u}) {
+        const std::string id = std::to_string(row + 1);
+        const bool deleted = row == 119;
+        EXPECT_EQ(list.cellText(row, 0), id);
+        EXPECT_EQ(list.cellText(row, 1), deleted ? "" : "T" + std::to_string((row + 1) % 3)) << row;
+        EXPECT_EQ(list.cellText(row, 2), deleted ? "" : "account" + id) << row;
+    }
+    EXPECT_EQ(list.cellText(kCards, 2), "");
+    list.reload();
+    EXPECT_EQ(list.rowCount(), std::size_t{kCards - 1});
+    EXPECT_EQ(list.cellText(119, 2), "account121");
+}
+
 TEST_F(MainPanels, SearchingByTypeOffersTheStoredTypesAndSearchesAPickAtOnce) {
     ASSERT_TRUE(store.insertType("QQ").ok());
     ASSERT_TRUE(store.insertType("Game").ok());
@@ -262,6 +285,7 @@ TEST_F(MainPanels, FailingQueriesReportAndKeepTheQueryState) {
 TEST_F(MainPanels, ARowWhoseCardIsGoneIsReportedAndLeavesThePanelDisabled) {
     addCard("QQ", "vanishing");
     list.reload();
+    (void)surface.rows(超级列表框1);  // drawn, as a row is before it is clicked
     ASSERT_TRUE(store.deleteCard(1).ok());
     selectRow(0);
     ASSERT_EQ(dialogs.shown.size(), 1u);

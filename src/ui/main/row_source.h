@@ -14,6 +14,9 @@ public:
     virtual std::size_t rowCount() const = 0;
     // Empty outside the rows and columns.
     virtual std::string cellText(std::size_t row, int column) const = 0;
+    // The list is about to draw the rows `first` to `last`: a source that reads its
+    // rows from elsewhere reads these together.
+    virtual void prepareRows(std::size_t /*first*/, std::size_t /*last*/) const {}
 };
 
 // The list's own search by typed characters: the first row from `start` on (then from

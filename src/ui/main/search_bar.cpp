@@ -33,13 +33,15 @@ void SearchBar::search() {
         surface_.focus(搜索关键字);
         return;
     }
-    list_.clear();
-    auto found = store_.searchCardSummaries(column, keyword);
+    // The list's rows change once: each change is slow for the list control under Wine.
+    auto found = store_.listFoundCards(column, keyword);
     if (!found.ok()) {
+        list_.clear();
         dialogs_.showError(store::WithReason(kSearchFailed, found.status()));
         return;
     }
     if (found->empty()) {
+        list_.clear();
         list_.showCover(外形框3, kNoResultCentring);
         return;
     }

@@ -86,9 +86,14 @@ bool WinControlSurface::answerRowRequest(NMHDR& header, LRESULT& answer) const {
             }
             return true;
         }
-        case LVN_ODCACHEHINT:  // the rows are at hand already
+        case LVN_ODCACHEHINT: {
+            const auto& hint = reinterpret_cast<const NMLVCACHEHINT&>(header);
+            if (hint.iFrom >= 0 && hint.iTo >= hint.iFrom) {
+                rows.prepareRows(static_cast<std::size_t>(hint.iFrom), static_cast<std::size_t>(hint.iTo));
+            }
             answer = 0;
             return true;
+        }
         default: return false;
     }
 }
