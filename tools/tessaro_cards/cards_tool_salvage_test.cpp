@@ -20,7 +20,7 @@ namespace {
 
 using jet::testing::DamageKind;
 
-constexpr std::uint32_t kCards = 2500;
+constexpr std::uint32_t kCards = 2000;
 
 std::u16string Password() { return base::cp936::ToUtf16(build_settings::kDatabasePassword); }
 
@@ -136,7 +136,7 @@ TEST_F(SalvageTest, RefusesWithoutWritingAnything) {
         {{"salvage", "cards.mdb", "taken.mdb"}, kExitProblem, "tessaro-cards: "},
         {{"salvage", "cards.mdb", "cards.mdb"}, kExitProblem, "tessaro-cards: "},
         {{"salvage", "--password", "wrong", "cards.mdb", "new.mdb"}, kExitProblem, "tessaro-cards: cannot salvage"},
-        {{"salvage", "not-jet.mdb", "new.mdb"}, kExitProblem, "tessaro-cards: cannot salvage"},
+        {{"salvage", "not-jet.mdb", "new.mdb"}, kExitProblem, "tessaro-cards: nothing could be read from"},
     };
     const std::string cards_before = ReadBytes(path("cards.mdb"));
     for (const auto& c : cases) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@ std::size_t RowsSaved(const jet::SalvageReport& report, std::string_view table) 
         if (saved.name == table) return saved.rows_saved;
     }
     return 0;
+}
+
+// No row saved, and not even a card table's definition found in the file: whatever the
+// file is, no card database could be read from it.
+bool NothingRead(const jet::SalvageReport& report) {
+    return report.rowsSaved() == 0 && std::none_of(report.tables.begin(), report.tables.end(),
+                                                   [](const jet::SalvagedTable& t) { return t.definition_from_file; });
 }
 
 // The card editor's checks on every saved card: a card saved whole may still be one the
@@ -70,7 +78,7 @@ int SalvageCards(ToolSession& session) {
     session.out() << "cards saved: " << RowsSaved(report, "mb_data") << ", types saved: " << RowsSaved(report, "mb_types")
                   << '\n';
     for (const std::string& line : jet::SalvageReportLines(report)) session.out() << line << '\n';
-    int code = jet::SalvageExitCode(report);
+    int code = NothingRead(report) ? jet::kSalvageNothingSaved : jet::SalvageExitCode(report);
     if (code == jet::kSalvageNothingSaved) {
         // A file without a single card would only stand in the way of the next try.
         std::filesystem::remove(FsPath(target), error);
