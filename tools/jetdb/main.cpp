@@ -3,6 +3,10 @@
 //   jetdb [--password PW] FILE create cards|empty   (the card database, or the catalog alone)
 //   jetdb [--password PW] FILE compact      (in place, as the maintenance window does)
 //   jetdb [--password PW] FILE sql "STATEMENT" [VALUE...]
+//   jetdb [--password PW] DAMAGED salvage NEW [cards]
+//       (the rows of a damaged file copied into a new one with the same password; `cards`:
+//       fall back on the card tables' definitions. Exit 0 all saved, 3 some lost or cut,
+//       1 none saved, 2 usage)
 // Statement values (value_text.h): int:N, double:X, currency:D.DDDD, date:YYYY-MM-DDTHH:MM:SS,
 // guid:{...}, null: for NULL, text:T or anything else a text; texts are UTF-8 and reach the
 // file unchanged, whatever their script.
@@ -17,6 +21,8 @@
 #include "csv_dump.h"
 #include "date_value.h"
 #include "jet/tools/check.h"
+#include "jet/tools/salvage.h"
+#include "jet/tools/salvage_report.h"
 #include "jet/table/database.h"
 #include "jet/table/open_database.h"
 #include "jet/sql/statement_executor.h"
@@ -52,6 +58,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: jetdb [--password PW] FILE COMMAND\n"
                  "commands: create cards|empty | compact | tables | schema | dump TABLE | check | sql STATEMENT [VALUE...]\n"
+                 "          salvage NEW [cards]   (FILE is the damaged file; it is only read)\n"
                  "values: int:N, double:X, currency:N.NNNN (at most 4 decimals), date:YYYY-MM-DDTHH:MM:SS,\n"
                  "        guid:{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, null:, text:T (or plain T)\n");
     return 2;
@@ -113,6 +120,21 @@ int main(int argc, char** argv) {
         if (!bytes.ok()) return Fail(bytes.status());
         base::Status written = jet::WriteNewDatabase(jet::DiskFileSystem(), path, bytes.value());
         return written.ok() ? 0 : Fail(written);
+    }
+
+    if (command == "salvage") {
+        if (args.size() < 3 || args.size() > 4 || (args.size() == 4 && args[3] != "cards")) return Usage();
+        jet::SalvageOptions options;
+        options.password = wide_password.value();
+        options.target_password = wide_password.value();  // the new file opens as the old one did
+        if (args.size() == 4) options.known_tables = cards::CardSchema();
+        const auto report = jet::SalvageFile(path, args[2], options);
+        if (!report.ok()) {
+            std::fprintf(stderr, "jetdb: %s\n", report.status().message().c_str());
+            return jet::kSalvageNothingSaved;
+        }
+        for (const std::string& line : jet::SalvageReportLines(report.value())) std::cout << line << '\n';
+        return jet::SalvageExitCode(report.value());
     }
 
     if (command == "compact") {

@@ -39,8 +39,9 @@ int Run(const std::vector<std::string>& raw, std::ostream& out, std::ostream& er
     if (command == "add" && operands == 0) return AddCard(session);
     if (command == "export" && operands == 1) return ExportFile(session);
     if (command == "import" && operands == 1) return ImportFile(session);
+    if (command == "salvage" && operands == 2) return SalvageCards(session);
     if (command == "list" || command == "show" || command == "query" || command == "add" || command == "export" ||
-        command == "import") {
+        command == "import" || command == "salvage") {
         return session.usage("wrong number of arguments for " + command);
     }
     return session.usage("unknown command " + command);

@@ -26,6 +26,9 @@ const std::string_view kUsage =
     "  import FILE.csv           types and cards from such a file, all or nothing: nothing is\n"
     "                            written when any record is bad or refused; stored types\n"
     "                            and accounts are skipped\n"
+    "  salvage DAMAGED NEW       the cards of a damaged database saved into a new file NEW,\n"
+    "                            which must not exist; DAMAGED is only read (--db is not\n"
+    "                            used); a report of what was saved and what was lost follows\n"
     "\n"
     "The database is orbelsoft1.mdb in the current folder unless --db names another;\n"
     "add and import create it when it is missing. list, show, query and export also\n"
@@ -34,7 +37,8 @@ const std::string_view kUsage =
     "  kind,type,account,serial,orientation,letters,grid\n"
     "kind is type (only the type column is used) or card; orientation is across, down\n"
     "or the stored text; the grid's rows are separated by CRLF inside a quoted field.\n"
-    "Exit codes: 0 success, 1 a reported problem, 2 wrong usage.\n";
+    "Exit codes: 0 success, 1 a reported problem, 2 wrong usage; salvage: 0 every row\n"
+    "saved, 3 some rows lost or cut (NEW holds the rest), 1 nothing could be read.\n";
 
 std::optional<std::string> Arguments::value(std::string_view name) const {
     auto it = values.find(name);

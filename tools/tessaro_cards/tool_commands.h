@@ -16,4 +16,7 @@ int ExportFile(ToolSession& session);
 int AddCard(ToolSession& session);
 int ImportFile(ToolSession& session);
 
+// Reads a damaged database without writing it and saves its cards into a new file.
+int SalvageCards(ToolSession& session);
+
 }  // namespace cardtool

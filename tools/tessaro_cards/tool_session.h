@@ -33,6 +33,7 @@ public:
 
     // The database file (UTF-8 path) and its password (code page 936) to work on.
     void setDatabase(std::string path, std::string password);
+    const std::string& password() const { return password_; }
 
     // Each reports and gives the exit code to return.
     int usage(const std::string& what);

@@ -103,18 +103,23 @@ namespace {
 base::Result<TableSchema> Read(Database& db, const CatalogEntry& entry) {
     BASE_ASSIGN_OR_RETURN(auto table, db.tableAt(entry.tdef_page()));
     BASE_ASSIGN_OR_RETURN(auto def, table->definition());
-    TableSchema schema;
-    schema.name = base::utf8::FromUtf16(entry.name);
-    for (const ColumnDef* c : def.byId()) {
-        BASE_ASSIGN_OR_RETURN(auto column, ColumnOf(*c));
-        schema.columns.push_back(std::move(column));
-    }
-    BASE_ASSIGN_OR_RETURN(schema.indexes, IndexesOf(def));
+    BASE_ASSIGN_OR_RETURN(TableSchema schema, SchemaOfDefinition(def, base::utf8::FromUtf16(entry.name)));
     BASE_ASSIGN_OR_RETURN(schema.stored_properties, ReadStoredProperties(db, entry.id));
     return schema;
 }
 
 }  // namespace
+
+base::Result<TableSchema> SchemaOfDefinition(const TableDef& def, std::string name) {
+    TableSchema schema;
+    schema.name = std::move(name);
+    for (const ColumnDef* c : def.byId()) {
+        BASE_ASSIGN_OR_RETURN(auto column, ColumnOf(*c));
+        schema.columns.push_back(std::move(column));
+    }
+    BASE_ASSIGN_OR_RETURN(schema.indexes, IndexesOf(def));
+    return schema;
+}
 
 base::Result<TableSchema> ReadTableSchema(Database& db, const CatalogEntry& table) {
     auto schema = Read(db, table);

@@ -15,6 +15,7 @@ namespace jet {
 
 class Database;
 struct CatalogEntry;
+struct TableDef;
 
 // What Access shows as a column's Required and AllowZeroLength; its UnicodeCompression
 // property mirrors ColumnSchema::compressed_unicode. Stored in MSysObjects.LvProp.
@@ -63,6 +64,10 @@ using DatabaseSchema = std::vector<TableSchema>;
 
 // MSysObjects.LvProp of the object `object_id`, if it has one.
 [[nodiscard]] base::Result<std::optional<Bytes>> ReadStoredProperties(Database& db, std::uint32_t object_id);
+
+// The columns and indexes of a parsed definition, under `name` (no stored properties).
+// Unsupported for what BuildTemplate could not write again, as below.
+[[nodiscard]] base::Result<TableSchema> SchemaOfDefinition(const TableDef& def, std::string name);
 
 // The schema of one user table of `db`, read from its definition and catalog row.
 // Unsupported, naming the table, for what BuildTemplate could not write again
