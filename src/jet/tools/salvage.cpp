@@ -52,6 +52,17 @@ struct DamagedFile {
     }
 };
 
+// Long-value rows through the pager, a page past the end of a cut file named as such.
+LongValueRowFetcher Fetcher(DamagedFile& file) {
+    return [&file, fetch = PagerLongValueFetcher(*file.pager)](std::uint32_t page_row) -> base::Result<ByteView> {
+        if (PageOf(page_row) >= file.survey.pages) {
+            return base::Status::Corrupt(PageText(PageOf(page_row)) + " is missing: the file ends at " +
+                                         PageText(file.survey.pages));
+        }
+        return fetch(page_row);
+    };
+}
+
 // A stored row, where it lies (its home slot for a moved row).
 struct StoredRow {
     std::uint32_t page = 0;
@@ -182,7 +193,7 @@ Catalog ReadCatalog(DamagedFile& file, SalvageReport& report) {
     }
     SalvageReport catalog_losses;  // rows of the catalog are not the caller's rows: they become notes
     const auto rows = LiveRows(file, pages, cat::kObjectsPage, "MSysObjects", true, catalog_losses);
-    const auto fetch = PagerLongValueFetcher(*file.pager);
+    const auto fetch = Fetcher(file);
     Catalog catalog;
     std::size_t unread = catalog_losses.lost.size();
     for (const StoredRow& row : rows) {
@@ -368,7 +379,7 @@ struct RowToCopy {
 std::vector<RowToCopy> DecodeRows(DamagedFile& file, const FoundTable& table, SalvageReport& report) {
     const auto rows = LiveRows(file, table.pages, table.tdef_page, table.schema.name, !table.pages_complete, report);
     const auto columns = table.def.byId();
-    const auto fetch = PagerLongValueFetcher(*file.pager);
+    const auto fetch = Fetcher(file);
     std::vector<RowToCopy> decoded;
     for (const StoredRow& row : rows) {
         auto values = DecodeRowStrictly(table.def, columns, row.bytes, fetch);
@@ -570,7 +581,7 @@ std::vector<FoundTable> FindTables(DamagedFile& file, const Catalog& catalog, co
         }
         SalvageReport scratch;
         const auto rows = LiveRows(file, pages, page, "", true, scratch);
-        const auto fetch = PagerLongValueFetcher(*file.pager);
+        const auto fetch = Fetcher(file);
         for (const auto& k : known.tables) {
             if (names.contains(k.first.name)) continue;
             const auto columns = k.second.byId();

@@ -46,4 +46,10 @@ int SalvageExitCode(const SalvageReport& report) {
     return report.rowsSaved() == 0 && !report.lost.empty() ? kSalvageNothingSaved : kSalvagePartial;
 }
 
+int SalvageFailureExitCode(const base::Status& failure) {
+    const base::StatusCode code = failure.code();
+    return code == base::StatusCode::InvalidArgument || code == base::StatusCode::PermissionDenied ? kSalvageUsage
+                                                                                                     : kSalvageNothingSaved;
+}
+
 }  // namespace jet

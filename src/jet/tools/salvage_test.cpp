@@ -50,7 +50,7 @@ struct Things {
 
 constexpr int kThings = 300;
 
-Things MakeThings() {
+Things BuildThings() {
     auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(kPassword, ThingsSchema()).value()), kPassword);
     auto* things = static_cast<Table*>(db.value()->table("things").value());
     std::vector<RowId> ids;
@@ -65,6 +65,12 @@ Things MakeThings() {
     EXPECT_TRUE(things->update(ids[3], {std::nullopt, Value(std::u16string(50, u'长')), std::nullopt}).ok());
     EXPECT_TRUE(db.value()->commitStatement().ok());
     return {static_cast<MemFile&>(db.value()->pager().file()).contents(), 8};
+}
+
+// Built once: it takes a while under the sanitizers.
+const Things& MakeThings() {
+    static const Things things = BuildThings();
+    return things;
 }
 
 Rows Scan(ByteView file, const std::u16string& password) {
@@ -231,7 +237,7 @@ TEST(Salvage, DamageLosesOnlyWhatItReached) {
 }
 
 TEST(Salvage, KeepsBothRowsOfARepeatedIdUnderANewNumber) {
-    Things things = MakeThings();
+    Things things = MakeThings();  // a copy to damage
     const Layout where = LayoutOf(things.bytes);
     // The second row of the first page takes the first row's ID (a fixed column at the
     // start of the row, after the column count).
@@ -254,13 +260,17 @@ TEST(Salvage, KeepsBothRowsOfARepeatedIdUnderANewNumber) {
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kThings + 1), 1);
 }
 
-TEST(Salvage, RefusesAWrongPasswordAndWritesNothing) {
+TEST(Salvage, RefusesWhatItCannotReadAndWritesNothing) {
     const Things things = MakeThings();
     SalvageOptions options = Options();
     options.password = u"wrong";
     const auto salvaged = Salvage(things.bytes, options);
     ASSERT_FALSE(salvaged.ok());
     EXPECT_EQ(salvaged.status().code(), base::StatusCode::PermissionDenied);
+    EXPECT_EQ(SalvageFailureExitCode(salvaged.status()), kSalvageUsage);
+    const auto too_short = Salvage(Bytes(100, 0), Options());
+    ASSERT_FALSE(too_short.ok());
+    EXPECT_EQ(SalvageFailureExitCode(too_short.status()), kSalvageNothingSaved);
 
     const fs::path dir = fs::temp_directory_path() / ("jet_salvage_" + std::to_string(std::random_device()()));
     fs::create_directories(dir);
@@ -286,16 +296,23 @@ TEST(SalvageReport, ExitCodeFollowsWhatWasSavedAndLost) {
     const SalvagedTable none{"mb_data", 0, true};
     const SalvageLoss loss{"mb_data", 37, 4, "bad null mask"};
     const SalvageCut cut{"mb_data", "ID=17", "Memo", 40, 2, 100, 4000, "page 41 is not a long-value page"};
+    const auto report = [](SalvagedTable table, std::vector<SalvageLoss> lost, std::vector<SalvageCut> cut) {
+        SalvageReport r;
+        r.tables = {table};
+        r.lost = std::move(lost);
+        r.cut = std::move(cut);
+        return r;
+    };
     struct Case {
         SalvageReport report;
         int exit_code;
     };
     const Case cases[] = {
-        {{.tables = {some}}, 0},
-        {{.tables = {none}}, 0},  // an empty table is complete
-        {{.tables = {some}, .lost = {loss}}, 3},
-        {{.tables = {some}, .cut = {cut}}, 3},
-        {{.tables = {none}, .lost = {loss}}, 1},
+        {report(some, {}, {}), 0},
+        {report(none, {}, {}), 0},  // an empty table is complete
+        {report(some, {loss}, {}), 3},
+        {report(some, {}, {cut}), 3},
+        {report(none, {loss}, {}), 1},
     };
     for (const Case& c : cases) EXPECT_EQ(SalvageExitCode(c.report), c.exit_code) << SalvageReportLines(c.report).back();
 }
