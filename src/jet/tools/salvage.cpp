@@ -96,7 +96,9 @@ std::vector<StoredRow> LiveRows(DamagedFile& file, const std::vector<std::uint32
     }
     std::vector<StoredRow> rows;
     std::set<std::uint32_t> taken;
-    for (const auto& [number, list] : slots) {
+    for (const auto& entry : slots) {
+        const std::uint32_t number = entry.first;  // not a structured binding: the lambda below captures it
+        const std::vector<Slot>& list = entry.second;
         const ByteView page = file.pager->page(number).value();
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Slot& slot = list[i];
@@ -265,7 +267,9 @@ struct FoundTable {
     TableDef def;  // the definition rows are decoded under
     bool definition_from_file = true;
     std::vector<std::uint32_t> pages;  // data pages to read rows from
-    bool pages_complete = true;        // false: some of its pages are lost
+    // A moved row no pointer leads to is taken where it lies when its pointer's page may
+    // be lost: some page of the table is, or its usage map could not be used.
+    bool take_orphans = false;
 };
 
 bool SameColumns(const TableSchema& a, const TableSchema& b) {
@@ -311,6 +315,7 @@ void ChoosePages(DamagedFile& file, FoundTable& table, SalvageReport& report) {
     if (!distrust.empty()) {
         report.notes.push_back(name + ": " + distrust + "; every page naming it as owner is read");
         table.pages = std::move(owned);
+        table.take_orphans = true;
         return;
     }
     const std::set<std::uint32_t> in_map(listed.begin(), listed.end());
@@ -319,7 +324,7 @@ void ChoosePages(DamagedFile& file, FoundTable& table, SalvageReport& report) {
             table.pages.push_back(p);
             continue;
         }
-        table.pages_complete = false;
+        table.take_orphans = true;
         const std::string why = p >= file.survey.pages ? "missing: the file ends at " + PageText(file.survey.pages)
                                 : !file.survey.unreadable[p].empty() ? "does not read: " + file.survey.unreadable[p]
                                                                      : "is no longer a data page of the table";
@@ -377,7 +382,7 @@ struct RowToCopy {
 
 // Decodes every row; rows that do not decode are losses.
 std::vector<RowToCopy> DecodeRows(DamagedFile& file, const FoundTable& table, SalvageReport& report) {
-    const auto rows = LiveRows(file, table.pages, table.tdef_page, table.schema.name, !table.pages_complete, report);
+    const auto rows = LiveRows(file, table.pages, table.tdef_page, table.schema.name, table.take_orphans, report);
     const auto columns = table.def.byId();
     const auto fetch = Fetcher(file);
     std::vector<RowToCopy> decoded;
@@ -597,7 +602,7 @@ std::vector<FoundTable> FindTables(DamagedFile& file, const Catalog& catalog, co
         report.notes.push_back(PageText(page) + ": neither its definition nor its name reads; its rows decode as " +
                                best->first.name + "'s");
         names.insert(best->first.name);
-        found.push_back({page, best->first, best->second, false, {}, true});
+        found.push_back({page, best->first, best->second, false, {}, false});
     }
     return found;
 }
@@ -617,19 +622,10 @@ base::Result<SalvageResult> Salvage(ByteView damaged, const SalvageOptions& opti
     BASE_ASSIGN_OR_RETURN(const KnownTables known, LayOutKnownTables(options.known_tables));
     const Catalog catalog = ReadCatalog(file, report);
     std::vector<FoundTable> tables = FindTables(file, catalog, known, options, report);
-    if (tables.empty() && report.lost.empty() && known.tables.empty()) {
-        bool any_table_page = false;
-        for (std::uint32_t p = 1; p < file.survey.pages; ++p) any_table_page |= file.survey.type[p] == layout::kPageTypeTableDef;
-        if (!any_table_page) return base::Status::Corrupt("no table definition found or known");
+    if (tables.empty() && report.lost.empty() && catalog.tables.empty()) {
+        return base::Status::Corrupt("nothing in the file reads as a Jet 4 database: no table definition, catalog or rows");
     }
-    for (FoundTable& table : tables) {
-        if (table.pages.empty() && table.definition_from_file) ChoosePages(file, table, report);
-        else if (!table.definition_from_file) {
-            for (std::uint32_t p = 1; p < file.survey.pages; ++p) {
-                if (file.isDataPageOf(p, table.tdef_page)) table.pages.push_back(p);
-            }
-        }
-    }
+    for (FoundTable& table : tables) ChoosePages(file, table, report);
 
     DatabaseSchema schema;
     for (const FoundTable& table : tables) schema.push_back(table.schema);
