@@ -397,6 +397,34 @@ std::vector<RowToCopy> DecodeRows(DamagedFile& file, const FoundTable& table, Sa
     return decoded;
 }
 
+// The rows under the file's own definition; when some do not decode and the known table
+// of that name decodes more (a definition damaged so that it still parses), the known
+// definition stands in.
+std::vector<RowToCopy> DecodeBestRows(DamagedFile& file, FoundTable& table, const KnownTables& known,
+                                      SalvageReport& report) {
+    SalvageReport own;
+    std::vector<RowToCopy> rows = DecodeRows(file, table, own);
+    const auto* k = known.find(table.schema.name);
+    if (table.definition_from_file && k && !own.lost.empty()) {
+        FoundTable stand_in = table;
+        stand_in.schema = k->first;
+        stand_in.def = k->second;
+        stand_in.definition_from_file = false;
+        SalvageReport other;
+        std::vector<RowToCopy> known_rows = DecodeRows(file, stand_in, other);
+        if (known_rows.size() > rows.size()) {
+            other.notes.push_back(table.schema.name + ": " + std::to_string(known_rows.size() - rows.size()) +
+                                  " more rows decode under the known definition than under the file's, which it replaces");
+            table = std::move(stand_in);
+            rows = std::move(known_rows);
+            own = std::move(other);
+        }
+    }
+    report.lost.insert(report.lost.end(), own.lost.begin(), own.lost.end());
+    report.notes.insert(report.notes.end(), own.notes.begin(), own.notes.end());
+    return rows;
+}
+
 // Puts the rows into the new table: a repeated AutoNumber key gets a number after the
 // largest, another repeated unique key makes the row a loss.
 base::Status CopyRows(const FoundTable& table, std::vector<RowToCopy> rows, TableAccess& into, SalvageReport& report,
@@ -436,7 +464,9 @@ base::Status CopyRows(const FoundTable& table, std::vector<RowToCopy> rows, Tabl
         }
         base::Status inserted = into.insert(std::vector<std::optional<Value>>(values.begin(), values.end()));
         if (!inserted.ok()) {
-            report.lost.push_back({schema.name, row.page, row.row, "the new file refuses it: " + inserted.message()});
+            std::string why = "the new file refuses it: " + inserted.message();
+            if (!keys.empty()) why += " (" + KeyText(schema, keys.front(), values) + ")";
+            report.lost.push_back({schema.name, row.page, row.row, why});
             continue;
         }
         for (std::size_t k = 0; k < keys.size(); ++k) seen[k].insert(KeyText(schema, keys[k], values));
@@ -539,11 +569,24 @@ std::vector<FoundTable> FindTables(DamagedFile& file, const Catalog& catalog, co
                     name = "table_at_page_" + std::to_string(page);
                     report.notes.push_back(PageText(page) + ": a table whose name does not read, saved as " + name);
                 }
-                table.schema = std::move(schema).value();
-                table.schema.name = name;
+                schema->name = name;
                 if (const auto props = catalog.properties.find(page); props != catalog.properties.end()) {
-                    table.schema.stored_properties = props->second;
+                    schema->stored_properties = props->second;
                 }
+                // A definition or properties damaged so that they still parse may ask for
+                // what no file can hold.
+                if (schema->stored_properties && !BuildTemplate(u"", {schema.value()}).ok()) {
+                    TableSchema without = schema.value();
+                    without.stored_properties.reset();
+                    if (BuildTemplate(u"", {without}).ok()) {
+                        schema = std::move(without);
+                        report.notes.push_back(name + ": its column properties do not serve and are left out");
+                    }
+                }
+                if (auto trial = BuildTemplate(u"", {schema.value()}); !trial.ok()) schema = trial.status();
+            }
+            if (schema.ok()) {
+                table.schema = std::move(schema).value();
                 table.def = std::move(def).value();
             } else {
                 why_not = schema.status().message();
@@ -625,7 +668,11 @@ base::Result<SalvageResult> Salvage(ByteView damaged, const SalvageOptions& opti
     if (tables.empty() && report.lost.empty() && catalog.tables.empty()) {
         return base::Status::Corrupt("nothing in the file reads as a Jet 4 database: no table definition, catalog or rows");
     }
-    for (FoundTable& table : tables) ChoosePages(file, table, report);
+    std::vector<std::vector<RowToCopy>> rows;
+    for (FoundTable& table : tables) {
+        ChoosePages(file, table, report);
+        rows.push_back(DecodeBestRows(file, table, known, report));
+    }
 
     DatabaseSchema schema;
     for (const FoundTable& table : tables) schema.push_back(table.schema);
@@ -636,17 +683,18 @@ base::Result<SalvageResult> Salvage(ByteView damaged, const SalvageOptions& opti
             schema.push_back(k.first);
         }
     }
-    BASE_ASSIGN_OR_RETURN(auto fresh, BuildTemplate(options.target_password, schema));
-    auto target_file = std::make_unique<MemFile>(std::move(fresh));
+    auto fresh = BuildTemplate(options.target_password, schema);
+    if (!fresh.ok()) return base::Status::Corrupt("the new file cannot be made: " + fresh.status().message());
+    auto target_file = std::make_unique<MemFile>(std::move(fresh).value());
     MemFile* bytes = target_file.get();
     BASE_ASSIGN_OR_RETURN(auto target, Database::Open(std::move(target_file), options.target_password));
 
     BASE_RETURN_IF_ERROR(target->beginStatement());
-    for (const FoundTable& table : tables) {
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const FoundTable& table = tables[i];
         SalvagedTable saved{table.schema.name, 0, table.definition_from_file};
         auto into = target->table(table.schema.name);
-        base::Status copied = into.ok() ? CopyRows(table, DecodeRows(file, table, report), *into.value(), report, saved)
-                                        : into.status();
+        base::Status copied = into.ok() ? CopyRows(table, std::move(rows[i]), *into.value(), report, saved) : into.status();
         if (!copied.ok()) {
             target->abandonStatement();
             return copied.within("table " + table.schema.name);
