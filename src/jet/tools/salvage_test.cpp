@@ -16,6 +16,7 @@
 #include "jet/table/table.h"
 #include "jet/tools/salvage_report.h"
 #include "jet/tools/template_builder.h"
+#include "jet/tools/template_catalog.h"
 
 namespace jet {
 namespace {
@@ -88,6 +89,7 @@ Rows Scan(ByteView file, const std::u16string& password) {
 // Where the table's pieces lie in a healthy file.
 struct Layout {
     std::uint32_t tdef = 0;
+    std::uint32_t map_holder = 0;  // the page of its usage maps
     std::vector<std::uint32_t> data_pages;
     std::vector<std::uint32_t> memo_pages;
 };
@@ -97,6 +99,7 @@ Layout LayoutOf(const Bytes& file) {
     Layout layout;
     layout.tdef = db.value()->userTables().value().at(0).tdef_page();
     const TableDef def = static_cast<Table*>(db.value()->table("things").value())->definition().value();
+    layout.map_holder = PageOf(def.owned_map);
     layout.data_pages = ReadUsageMap(db.value()->pager(), def.owned_map).value();
     layout.memo_pages = ReadUsageMap(db.value()->pager(), def.long_value_maps.at(0).owned_map).value();
     return layout;
@@ -188,6 +191,8 @@ TEST(Salvage, DamageLosesOnlyWhatItReached) {
     };
     const Case cases[] = {
         {"definition zeroed", WithPageZeroed(things.bytes, where.tdef), true, all.size(), {}, false},
+        {"usage maps zeroed", WithPageZeroed(things.bytes, where.map_holder), false, all.size(), {}, false},
+        {"catalog rows zeroed", WithPageZeroed(things.bytes, catalog_template::kObjectsDataPage), true, all.size(), {}, false},
         {"data page zeroed", WithPageZeroed(things.bytes, plain_page), false, all.size() - plain_rows(plain_page),
          {plain_page}, false},
         {"page of a moved row's pointer zeroed", WithPageZeroed(things.bytes, pointer_page), false,
