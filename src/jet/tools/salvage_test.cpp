@@ -265,6 +265,39 @@ TEST(Salvage, KeepsBothRowsOfARepeatedIdUnderANewNumber) {
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kThings + 1), 1);
 }
 
+TEST(Salvage, LosesARowWhoseOtherUniqueKeyIsTakenNamingTheKey) {
+    const DatabaseSchema schema = {{.name = "codes",
+                                    .columns = {{.name = "ID", .type = ColumnType::Long, .auto_number = true, .properties = {}},
+                                                {.name = "code", .type = ColumnType::Text, .max_length = 10, .properties = {}}},
+                                    .indexes = {{.name = "code", .columns = {"code"}, .unique = true}},
+                                    .stored_properties = {}}};
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"", schema).value()), u"");
+    auto* codes = static_cast<Table*>(db.value()->table("codes").value());
+    ASSERT_TRUE(db.value()->beginStatement().ok());
+    std::vector<RowId> rows;
+    for (const char16_t* code : {u"c1", u"c2", u"c3"}) rows.push_back(codes->insertRow({std::nullopt, Value(code)}).value());
+    ASSERT_TRUE(db.value()->commitStatement().ok());
+    Bytes file = static_cast<MemFile&>(db.value()->pager().file()).contents();
+    // The second row's code becomes the first one's: "c2" → "c1", in place.
+    const std::size_t at = std::size_t{rows[1].page} * layout::kPageSize;
+    const Slot slot = ReadSlot(ByteView(file.data() + at, layout::kPageSize), rows[1].row).value();
+    const std::uint8_t c2[] = {'c', 0, '2', 0};
+    const auto code = std::search(file.begin() + std::ptrdiff_t(at + slot.start), file.begin() + std::ptrdiff_t(at + slot.end),
+                                  std::begin(c2), std::end(c2));
+    ASSERT_NE(code, file.begin() + std::ptrdiff_t(at + slot.end));
+    code[2] = '1';
+
+    const auto salvaged = Salvage(file, SalvageOptions{});
+    ASSERT_TRUE(salvaged.ok()) << salvaged.status().message();
+    EXPECT_EQ(salvaged->report.rowsSaved(), 2u);
+    ASSERT_EQ(salvaged->report.lost.size(), 1u);
+    const SalvageLoss& loss = salvaged->report.lost[0];
+    EXPECT_EQ(loss.page, rows[1].page);
+    EXPECT_EQ(loss.row, rows[1].row);
+    EXPECT_NE(loss.reason.find("code=c1"), std::string::npos) << loss.reason;
+    EXPECT_EQ(SalvageExitCode(salvaged->report), kSalvagePartial);
+}
+
 TEST(Salvage, RefusesWhatItCannotReadAndWritesNothing) {
     const Things things = MakeThings();
     SalvageOptions options = Options();
