@@ -56,8 +56,7 @@ struct DamagedFile {
 LongValueRowFetcher Fetcher(DamagedFile& file) {
     return [&file, fetch = PagerLongValueFetcher(*file.pager)](std::uint32_t page_row) -> base::Result<ByteView> {
         if (PageOf(page_row) >= file.survey.pages) {
-            return base::Status::Corrupt(PageText(PageOf(page_row)) + " is missing: the file ends at " +
-                                         PageText(file.survey.pages));
+            return base::Status::Corrupt(PageText(PageOf(page_row)) + " is missing: the file ends before it");
         }
         return fetch(page_row);
     };
@@ -260,6 +259,16 @@ base::Result<KnownTables> LayOutKnownTables(const DatabaseSchema& schema) {
     return known;
 }
 
+// Whether a new file can hold the table and read its rules back: a definition or
+// properties damaged so that they still parse may ask for what no file can hold.
+base::Status Serves(const TableSchema& schema) {
+    BASE_ASSIGN_OR_RETURN(auto bytes, BuildTemplate(u"", {schema}));
+    BASE_ASSIGN_OR_RETURN(auto db, Database::Open(std::make_unique<MemFile>(std::move(bytes)), u""));
+    BASE_ASSIGN_OR_RETURN(auto tables, db->userTables());
+    if (tables.empty()) return base::Status::Corrupt("the table was not made");
+    return db->rulesOf(tables.front().tdef_page()).status();
+}
+
 // One table to copy: where its definition and rows come from.
 struct FoundTable {
     std::uint32_t tdef_page = 0;
@@ -325,7 +334,7 @@ void ChoosePages(DamagedFile& file, FoundTable& table, SalvageReport& report) {
             continue;
         }
         table.take_orphans = true;
-        const std::string why = p >= file.survey.pages ? "missing: the file ends at " + PageText(file.survey.pages)
+        const std::string why = p >= file.survey.pages ? "missing: the file ends before it"
                                 : !file.survey.unreadable[p].empty() ? "does not read: " + file.survey.unreadable[p]
                                                                      : "is no longer a data page of the table";
         report.lost.push_back({name, p, std::nullopt, "listed in its usage map, the page " + why});
@@ -458,6 +467,11 @@ base::Status CopyRows(const FoundTable& table, std::vector<RowToCopy> rows, Tabl
             values[*auto_column] = ++largest;
             report.duplicates.push_back({schema.name, text, KeyText(schema, keys[k], values), row.page, row.row});
         }
+        if (auto_column && conflict.empty()) {
+            // Counted AutoNumbers start at 1; a value below is damage the counter must not follow.
+            const auto* n = std::get_if<std::int64_t>(&values[*auto_column]);
+            if (n && *n < 1) conflict = "its AutoNumber " + KeyText(schema, {*auto_column}, values) + " is below 1";
+        }
         if (!conflict.empty()) {
             report.lost.push_back({schema.name, row.page, row.row, conflict});
             continue;
@@ -573,17 +587,15 @@ std::vector<FoundTable> FindTables(DamagedFile& file, const Catalog& catalog, co
                 if (const auto props = catalog.properties.find(page); props != catalog.properties.end()) {
                     schema->stored_properties = props->second;
                 }
-                // A definition or properties damaged so that they still parse may ask for
-                // what no file can hold.
-                if (schema->stored_properties && !BuildTemplate(u"", {schema.value()}).ok()) {
+                if (schema->stored_properties && !Serves(schema.value()).ok()) {
                     TableSchema without = schema.value();
                     without.stored_properties.reset();
-                    if (BuildTemplate(u"", {without}).ok()) {
+                    if (Serves(without).ok()) {
                         schema = std::move(without);
-                        report.notes.push_back(name + ": its column properties do not serve and are left out");
+                        report.notes.push_back(name + ": its column properties do not read and are left out");
                     }
                 }
-                if (auto trial = BuildTemplate(u"", {schema.value()}); !trial.ok()) schema = trial.status();
+                if (base::Status served = Serves(schema.value()); !served.ok()) schema = served;
             }
             if (schema.ok()) {
                 table.schema = std::move(schema).value();
@@ -716,6 +728,7 @@ base::Result<SalvageResult> Salvage(ByteView damaged, const SalvageOptions& opti
 base::Result<SalvageReport> SalvageFile(const std::string& damaged_path, const std::string& new_path,
                                         const SalvageOptions& options) {
     FileSystem& files = DiskFileSystem();
+    if (!files.exists(damaged_path)) return base::Status::NotFound("there is no file " + damaged_path);
     if (files.exists(new_path)) return base::Status::InvalidArgument("the new file " + new_path + " exists already");
     Bytes damaged;
     {

@@ -48,8 +48,9 @@ int SalvageExitCode(const SalvageReport& report) {
 
 int SalvageFailureExitCode(const base::Status& failure) {
     const base::StatusCode code = failure.code();
-    return code == base::StatusCode::InvalidArgument || code == base::StatusCode::PermissionDenied ? kSalvageUsage
-                                                                                                     : kSalvageNothingSaved;
+    const bool asked_wrongly = code == base::StatusCode::InvalidArgument || code == base::StatusCode::PermissionDenied ||
+                               code == base::StatusCode::NotFound;
+    return asked_wrongly ? kSalvageUsage : kSalvageNothingSaved;
 }
 
 }  // namespace jet
