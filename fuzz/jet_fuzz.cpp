@@ -24,6 +24,7 @@
 #include "jet/table/row.h"
 #include "jet/table/table.h"
 #include "jet/table/table_def.h"
+#include "jet/tools/salvage.h"
 #include "jet/tools/template_builder.h"
 #include "jet_file_runs.h"
 
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const jet::ByteView input(data, size);
     if (size >= 3 * jet::layout::kPageSize) {
         jet_fuzz::FuzzFile(input, size);
+        if (size % 4 == 1) (void)jet::Salvage(input, jet::SalvageOptions{});
     } else {
         FuzzParsers(input);
     }

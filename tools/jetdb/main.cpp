@@ -6,7 +6,7 @@
 //   jetdb [--password PW] DAMAGED salvage NEW [cards]
 //       (the rows of a damaged file copied into a new one with the same password; `cards`:
 //       fall back on the card tables' definitions. Exit 0 all saved, 3 some lost or cut,
-//       1 none saved, 2 usage)
+//       1 none saved or nothing readable, 2 usage, a wrong password, NEW exists)
 // Statement values (value_text.h): int:N, double:X, currency:D.DDDD, date:YYYY-MM-DDTHH:MM:SS,
 // guid:{...}, null: for NULL, text:T or anything else a text; texts are UTF-8 and reach the
 // file unchanged, whatever their script.
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         const auto report = jet::SalvageFile(path, args[2], options);
         if (!report.ok()) {
             std::fprintf(stderr, "jetdb: %s\n", report.status().message().c_str());
-            return jet::kSalvageNothingSaved;
+            return jet::SalvageFailureExitCode(report.status());
         }
         for (const std::string& line : jet::SalvageReportLines(report.value())) std::cout << line << '\n';
         return jet::SalvageExitCode(report.value());

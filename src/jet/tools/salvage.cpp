@@ -52,6 +52,16 @@ struct DamagedFile {
     }
 };
 
+// Long-value rows through the pager, a page past the end of a cut file named as such.
+LongValueRowFetcher Fetcher(DamagedFile& file) {
+    return [&file, fetch = PagerLongValueFetcher(*file.pager)](std::uint32_t page_row) -> base::Result<ByteView> {
+        if (PageOf(page_row) >= file.survey.pages) {
+            return base::Status::Corrupt(PageText(PageOf(page_row)) + " is missing: the file ends before it");
+        }
+        return fetch(page_row);
+    };
+}
+
 // A stored row, where it lies (its home slot for a moved row).
 struct StoredRow {
     std::uint32_t page = 0;
@@ -85,7 +95,9 @@ std::vector<StoredRow> LiveRows(DamagedFile& file, const std::vector<std::uint32
     }
     std::vector<StoredRow> rows;
     std::set<std::uint32_t> taken;
-    for (const auto& [number, list] : slots) {
+    for (const auto& entry : slots) {
+        const std::uint32_t number = entry.first;  // not a structured binding: the lambda below captures it
+        const std::vector<Slot>& list = entry.second;
         const ByteView page = file.pager->page(number).value();
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Slot& slot = list[i];
@@ -182,7 +194,7 @@ Catalog ReadCatalog(DamagedFile& file, SalvageReport& report) {
     }
     SalvageReport catalog_losses;  // rows of the catalog are not the caller's rows: they become notes
     const auto rows = LiveRows(file, pages, cat::kObjectsPage, "MSysObjects", true, catalog_losses);
-    const auto fetch = PagerLongValueFetcher(*file.pager);
+    const auto fetch = Fetcher(file);
     Catalog catalog;
     std::size_t unread = catalog_losses.lost.size();
     for (const StoredRow& row : rows) {
@@ -247,6 +259,16 @@ base::Result<KnownTables> LayOutKnownTables(const DatabaseSchema& schema) {
     return known;
 }
 
+// Whether a new file can hold the table and read its rules back: a definition or
+// properties damaged so that they still parse may ask for what no file can hold.
+base::Status Serves(const TableSchema& schema) {
+    BASE_ASSIGN_OR_RETURN(auto bytes, BuildTemplate(u"", {schema}));
+    BASE_ASSIGN_OR_RETURN(auto db, Database::Open(std::make_unique<MemFile>(std::move(bytes)), u""));
+    BASE_ASSIGN_OR_RETURN(auto tables, db->userTables());
+    if (tables.empty()) return base::Status::Corrupt("the table was not made");
+    return db->rulesOf(tables.front().tdef_page()).status();
+}
+
 // One table to copy: where its definition and rows come from.
 struct FoundTable {
     std::uint32_t tdef_page = 0;
@@ -254,7 +276,9 @@ struct FoundTable {
     TableDef def;  // the definition rows are decoded under
     bool definition_from_file = true;
     std::vector<std::uint32_t> pages;  // data pages to read rows from
-    bool pages_complete = true;        // false: some of its pages are lost
+    // A moved row no pointer leads to is taken where it lies when its pointer's page may
+    // be lost: some page of the table is, or its usage map could not be used.
+    bool take_orphans = false;
 };
 
 bool SameColumns(const TableSchema& a, const TableSchema& b) {
@@ -300,6 +324,7 @@ void ChoosePages(DamagedFile& file, FoundTable& table, SalvageReport& report) {
     if (!distrust.empty()) {
         report.notes.push_back(name + ": " + distrust + "; every page naming it as owner is read");
         table.pages = std::move(owned);
+        table.take_orphans = true;
         return;
     }
     const std::set<std::uint32_t> in_map(listed.begin(), listed.end());
@@ -308,8 +333,8 @@ void ChoosePages(DamagedFile& file, FoundTable& table, SalvageReport& report) {
             table.pages.push_back(p);
             continue;
         }
-        table.pages_complete = false;
-        const std::string why = p >= file.survey.pages ? "missing: the file ends at " + PageText(file.survey.pages)
+        table.take_orphans = true;
+        const std::string why = p >= file.survey.pages ? "missing: the file ends before it"
                                 : !file.survey.unreadable[p].empty() ? "does not read: " + file.survey.unreadable[p]
                                                                      : "is no longer a data page of the table";
         report.lost.push_back({name, p, std::nullopt, "listed in its usage map, the page " + why});
@@ -366,9 +391,9 @@ struct RowToCopy {
 
 // Decodes every row; rows that do not decode are losses.
 std::vector<RowToCopy> DecodeRows(DamagedFile& file, const FoundTable& table, SalvageReport& report) {
-    const auto rows = LiveRows(file, table.pages, table.tdef_page, table.schema.name, !table.pages_complete, report);
+    const auto rows = LiveRows(file, table.pages, table.tdef_page, table.schema.name, table.take_orphans, report);
     const auto columns = table.def.byId();
-    const auto fetch = PagerLongValueFetcher(*file.pager);
+    const auto fetch = Fetcher(file);
     std::vector<RowToCopy> decoded;
     for (const StoredRow& row : rows) {
         auto values = DecodeRowStrictly(table.def, columns, row.bytes, fetch);
@@ -379,6 +404,34 @@ std::vector<RowToCopy> DecodeRows(DamagedFile& file, const FoundTable& table, Sa
         decoded.push_back({row.page, row.row, std::move(values).value()});
     }
     return decoded;
+}
+
+// The rows under the file's own definition; when some do not decode and the known table
+// of that name decodes more (a definition damaged so that it still parses), the known
+// definition stands in.
+std::vector<RowToCopy> DecodeBestRows(DamagedFile& file, FoundTable& table, const KnownTables& known,
+                                      SalvageReport& report) {
+    SalvageReport own;
+    std::vector<RowToCopy> rows = DecodeRows(file, table, own);
+    const auto* k = known.find(table.schema.name);
+    if (table.definition_from_file && k && !own.lost.empty()) {
+        FoundTable stand_in = table;
+        stand_in.schema = k->first;
+        stand_in.def = k->second;
+        stand_in.definition_from_file = false;
+        SalvageReport other;
+        std::vector<RowToCopy> known_rows = DecodeRows(file, stand_in, other);
+        if (known_rows.size() > rows.size()) {
+            other.notes.push_back(table.schema.name + ": " + std::to_string(known_rows.size() - rows.size()) +
+                                  " more rows decode under the known definition than under the file's, which it replaces");
+            table = std::move(stand_in);
+            rows = std::move(known_rows);
+            own = std::move(other);
+        }
+    }
+    report.lost.insert(report.lost.end(), own.lost.begin(), own.lost.end());
+    report.notes.insert(report.notes.end(), own.notes.begin(), own.notes.end());
+    return rows;
 }
 
 // Puts the rows into the new table: a repeated AutoNumber key gets a number after the
@@ -414,13 +467,20 @@ base::Status CopyRows(const FoundTable& table, std::vector<RowToCopy> rows, Tabl
             values[*auto_column] = ++largest;
             report.duplicates.push_back({schema.name, text, KeyText(schema, keys[k], values), row.page, row.row});
         }
+        if (auto_column && conflict.empty()) {
+            // Counted AutoNumbers start at 1; a value below is damage the counter must not follow.
+            const auto* n = std::get_if<std::int64_t>(&values[*auto_column]);
+            if (n && *n < 1) conflict = "its AutoNumber " + KeyText(schema, {*auto_column}, values) + " is below 1";
+        }
         if (!conflict.empty()) {
             report.lost.push_back({schema.name, row.page, row.row, conflict});
             continue;
         }
         base::Status inserted = into.insert(std::vector<std::optional<Value>>(values.begin(), values.end()));
         if (!inserted.ok()) {
-            report.lost.push_back({schema.name, row.page, row.row, "the new file refuses it: " + inserted.message()});
+            std::string why = "the new file refuses it: " + inserted.message();
+            if (!keys.empty()) why += " (" + KeyText(schema, keys.front(), values) + ")";
+            report.lost.push_back({schema.name, row.page, row.row, why});
             continue;
         }
         for (std::size_t k = 0; k < keys.size(); ++k) seen[k].insert(KeyText(schema, keys[k], values));
@@ -523,11 +583,22 @@ std::vector<FoundTable> FindTables(DamagedFile& file, const Catalog& catalog, co
                     name = "table_at_page_" + std::to_string(page);
                     report.notes.push_back(PageText(page) + ": a table whose name does not read, saved as " + name);
                 }
-                table.schema = std::move(schema).value();
-                table.schema.name = name;
+                schema->name = name;
                 if (const auto props = catalog.properties.find(page); props != catalog.properties.end()) {
-                    table.schema.stored_properties = props->second;
+                    schema->stored_properties = props->second;
                 }
+                if (schema->stored_properties && !Serves(schema.value()).ok()) {
+                    TableSchema without = schema.value();
+                    without.stored_properties.reset();
+                    if (Serves(without).ok()) {
+                        schema = std::move(without);
+                        report.notes.push_back(name + ": its column properties do not read and are left out");
+                    }
+                }
+                if (base::Status served = Serves(schema.value()); !served.ok()) schema = served;
+            }
+            if (schema.ok()) {
+                table.schema = std::move(schema).value();
                 table.def = std::move(def).value();
             } else {
                 why_not = schema.status().message();
@@ -570,7 +641,7 @@ std::vector<FoundTable> FindTables(DamagedFile& file, const Catalog& catalog, co
         }
         SalvageReport scratch;
         const auto rows = LiveRows(file, pages, page, "", true, scratch);
-        const auto fetch = PagerLongValueFetcher(*file.pager);
+        const auto fetch = Fetcher(file);
         for (const auto& k : known.tables) {
             if (names.contains(k.first.name)) continue;
             const auto columns = k.second.byId();
@@ -586,7 +657,7 @@ std::vector<FoundTable> FindTables(DamagedFile& file, const Catalog& catalog, co
         report.notes.push_back(PageText(page) + ": neither its definition nor its name reads; its rows decode as " +
                                best->first.name + "'s");
         names.insert(best->first.name);
-        found.push_back({page, best->first, best->second, false, {}, true});
+        found.push_back({page, best->first, best->second, false, {}, false});
     }
     return found;
 }
@@ -606,18 +677,13 @@ base::Result<SalvageResult> Salvage(ByteView damaged, const SalvageOptions& opti
     BASE_ASSIGN_OR_RETURN(const KnownTables known, LayOutKnownTables(options.known_tables));
     const Catalog catalog = ReadCatalog(file, report);
     std::vector<FoundTable> tables = FindTables(file, catalog, known, options, report);
-    if (tables.empty() && report.lost.empty() && known.tables.empty()) {
-        bool any_table_page = false;
-        for (std::uint32_t p = 1; p < file.survey.pages; ++p) any_table_page |= file.survey.type[p] == layout::kPageTypeTableDef;
-        if (!any_table_page) return base::Status::Corrupt("no table definition found or known");
+    if (tables.empty() && report.lost.empty() && catalog.tables.empty()) {
+        return base::Status::Corrupt("nothing in the file reads as a Jet 4 database: no table definition, catalog or rows");
     }
+    std::vector<std::vector<RowToCopy>> rows;
     for (FoundTable& table : tables) {
-        if (table.pages.empty() && table.definition_from_file) ChoosePages(file, table, report);
-        else if (!table.definition_from_file) {
-            for (std::uint32_t p = 1; p < file.survey.pages; ++p) {
-                if (file.isDataPageOf(p, table.tdef_page)) table.pages.push_back(p);
-            }
-        }
+        ChoosePages(file, table, report);
+        rows.push_back(DecodeBestRows(file, table, known, report));
     }
 
     DatabaseSchema schema;
@@ -629,17 +695,18 @@ base::Result<SalvageResult> Salvage(ByteView damaged, const SalvageOptions& opti
             schema.push_back(k.first);
         }
     }
-    BASE_ASSIGN_OR_RETURN(auto fresh, BuildTemplate(options.target_password, schema));
-    auto target_file = std::make_unique<MemFile>(std::move(fresh));
+    auto fresh = BuildTemplate(options.target_password, schema);
+    if (!fresh.ok()) return base::Status::Corrupt("the new file cannot be made: " + fresh.status().message());
+    auto target_file = std::make_unique<MemFile>(std::move(fresh).value());
     MemFile* bytes = target_file.get();
     BASE_ASSIGN_OR_RETURN(auto target, Database::Open(std::move(target_file), options.target_password));
 
     BASE_RETURN_IF_ERROR(target->beginStatement());
-    for (const FoundTable& table : tables) {
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const FoundTable& table = tables[i];
         SalvagedTable saved{table.schema.name, 0, table.definition_from_file};
         auto into = target->table(table.schema.name);
-        base::Status copied = into.ok() ? CopyRows(table, DecodeRows(file, table, report), *into.value(), report, saved)
-                                        : into.status();
+        base::Status copied = into.ok() ? CopyRows(table, std::move(rows[i]), *into.value(), report, saved) : into.status();
         if (!copied.ok()) {
             target->abandonStatement();
             return copied.within("table " + table.schema.name);
@@ -661,6 +728,7 @@ base::Result<SalvageResult> Salvage(ByteView damaged, const SalvageOptions& opti
 base::Result<SalvageReport> SalvageFile(const std::string& damaged_path, const std::string& new_path,
                                         const SalvageOptions& options) {
     FileSystem& files = DiskFileSystem();
+    if (!files.exists(damaged_path)) return base::Status::NotFound("there is no file " + damaged_path);
     if (files.exists(new_path)) return base::Status::InvalidArgument("the new file " + new_path + " exists already");
     Bytes damaged;
     {

@@ -16,6 +16,7 @@
 #include "jet/table/table.h"
 #include "jet/tools/salvage_report.h"
 #include "jet/tools/template_builder.h"
+#include "jet/tools/template_catalog.h"
 
 namespace jet {
 namespace {
@@ -50,7 +51,7 @@ struct Things {
 
 constexpr int kThings = 300;
 
-Things MakeThings() {
+Things BuildThings() {
     auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(kPassword, ThingsSchema()).value()), kPassword);
     auto* things = static_cast<Table*>(db.value()->table("things").value());
     std::vector<RowId> ids;
@@ -65,6 +66,12 @@ Things MakeThings() {
     EXPECT_TRUE(things->update(ids[3], {std::nullopt, Value(std::u16string(50, u'长')), std::nullopt}).ok());
     EXPECT_TRUE(db.value()->commitStatement().ok());
     return {static_cast<MemFile&>(db.value()->pager().file()).contents(), 8};
+}
+
+// Built once: it takes a while under the sanitizers.
+const Things& MakeThings() {
+    static const Things things = BuildThings();
+    return things;
 }
 
 Rows Scan(ByteView file, const std::u16string& password) {
@@ -82,6 +89,7 @@ Rows Scan(ByteView file, const std::u16string& password) {
 // Where the table's pieces lie in a healthy file.
 struct Layout {
     std::uint32_t tdef = 0;
+    std::uint32_t map_holder = 0;  // the page of its usage maps
     std::vector<std::uint32_t> data_pages;
     std::vector<std::uint32_t> memo_pages;
 };
@@ -91,6 +99,7 @@ Layout LayoutOf(const Bytes& file) {
     Layout layout;
     layout.tdef = db.value()->userTables().value().at(0).tdef_page();
     const TableDef def = static_cast<Table*>(db.value()->table("things").value())->definition().value();
+    layout.map_holder = PageOf(def.owned_map);
     layout.data_pages = ReadUsageMap(db.value()->pager(), def.owned_map).value();
     layout.memo_pages = ReadUsageMap(db.value()->pager(), def.long_value_maps.at(0).owned_map).value();
     return layout;
@@ -182,6 +191,8 @@ TEST(Salvage, DamageLosesOnlyWhatItReached) {
     };
     const Case cases[] = {
         {"definition zeroed", WithPageZeroed(things.bytes, where.tdef), true, all.size(), {}, false},
+        {"usage maps zeroed", WithPageZeroed(things.bytes, where.map_holder), false, all.size(), {}, false},
+        {"catalog rows zeroed", WithPageZeroed(things.bytes, catalog_template::kObjectsDataPage), true, all.size(), {}, false},
         {"data page zeroed", WithPageZeroed(things.bytes, plain_page), false, all.size() - plain_rows(plain_page),
          {plain_page}, false},
         {"page of a moved row's pointer zeroed", WithPageZeroed(things.bytes, pointer_page), false,
@@ -231,7 +242,7 @@ TEST(Salvage, DamageLosesOnlyWhatItReached) {
 }
 
 TEST(Salvage, KeepsBothRowsOfARepeatedIdUnderANewNumber) {
-    Things things = MakeThings();
+    Things things = MakeThings();  // a copy to damage
     const Layout where = LayoutOf(things.bytes);
     // The second row of the first page takes the first row's ID (a fixed column at the
     // start of the row, after the column count).
@@ -254,13 +265,50 @@ TEST(Salvage, KeepsBothRowsOfARepeatedIdUnderANewNumber) {
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kThings + 1), 1);
 }
 
-TEST(Salvage, RefusesAWrongPasswordAndWritesNothing) {
+TEST(Salvage, LosesARowWhoseOtherUniqueKeyIsTakenNamingTheKey) {
+    const DatabaseSchema schema = {{.name = "codes",
+                                    .columns = {{.name = "ID", .type = ColumnType::Long, .auto_number = true, .properties = {}},
+                                                {.name = "code", .type = ColumnType::Text, .max_length = 10, .properties = {}}},
+                                    .indexes = {{.name = "code", .columns = {"code"}, .unique = true}},
+                                    .stored_properties = {}}};
+    auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"", schema).value()), u"");
+    auto* codes = static_cast<Table*>(db.value()->table("codes").value());
+    ASSERT_TRUE(db.value()->beginStatement().ok());
+    std::vector<RowId> rows;
+    for (const char16_t* code : {u"c1", u"c2", u"c3"}) rows.push_back(codes->insertRow({std::nullopt, Value(code)}).value());
+    ASSERT_TRUE(db.value()->commitStatement().ok());
+    Bytes file = static_cast<MemFile&>(db.value()->pager().file()).contents();
+    // The second row's code becomes the first one's: "c2" → "c1", in place.
+    const std::size_t at = std::size_t{rows[1].page} * layout::kPageSize;
+    const Slot slot = ReadSlot(ByteView(file.data() + at, layout::kPageSize), rows[1].row).value();
+    const std::uint8_t c2[] = {'c', 0, '2', 0};
+    const auto code = std::search(file.begin() + std::ptrdiff_t(at + slot.start), file.begin() + std::ptrdiff_t(at + slot.end),
+                                  std::begin(c2), std::end(c2));
+    ASSERT_NE(code, file.begin() + std::ptrdiff_t(at + slot.end));
+    code[2] = '1';
+
+    const auto salvaged = Salvage(file, SalvageOptions{});
+    ASSERT_TRUE(salvaged.ok()) << salvaged.status().message();
+    EXPECT_EQ(salvaged->report.rowsSaved(), 2u);
+    ASSERT_EQ(salvaged->report.lost.size(), 1u);
+    const SalvageLoss& loss = salvaged->report.lost[0];
+    EXPECT_EQ(loss.page, rows[1].page);
+    EXPECT_EQ(loss.row, rows[1].row);
+    EXPECT_NE(loss.reason.find("code=c1"), std::string::npos) << loss.reason;
+    EXPECT_EQ(SalvageExitCode(salvaged->report), kSalvagePartial);
+}
+
+TEST(Salvage, RefusesWhatItCannotReadAndWritesNothing) {
     const Things things = MakeThings();
     SalvageOptions options = Options();
     options.password = u"wrong";
     const auto salvaged = Salvage(things.bytes, options);
     ASSERT_FALSE(salvaged.ok());
     EXPECT_EQ(salvaged.status().code(), base::StatusCode::PermissionDenied);
+    EXPECT_EQ(SalvageFailureExitCode(salvaged.status()), kSalvageUsage);
+    const auto too_short = Salvage(Bytes(100, 0), Options());
+    ASSERT_FALSE(too_short.ok());
+    EXPECT_EQ(SalvageFailureExitCode(too_short.status()), kSalvageNothingSaved);
 
     const fs::path dir = fs::temp_directory_path() / ("jet_salvage_" + std::to_string(std::random_device()()));
     fs::create_directories(dir);
@@ -286,16 +334,23 @@ TEST(SalvageReport, ExitCodeFollowsWhatWasSavedAndLost) {
     const SalvagedTable none{"mb_data", 0, true};
     const SalvageLoss loss{"mb_data", 37, 4, "bad null mask"};
     const SalvageCut cut{"mb_data", "ID=17", "Memo", 40, 2, 100, 4000, "page 41 is not a long-value page"};
+    const auto report = [](SalvagedTable table, std::vector<SalvageLoss> lost, std::vector<SalvageCut> cut) {
+        SalvageReport r;
+        r.tables = {table};
+        r.lost = std::move(lost);
+        r.cut = std::move(cut);
+        return r;
+    };
     struct Case {
         SalvageReport report;
         int exit_code;
     };
     const Case cases[] = {
-        {{.tables = {some}}, 0},
-        {{.tables = {none}}, 0},  // an empty table is complete
-        {{.tables = {some}, .lost = {loss}}, 3},
-        {{.tables = {some}, .cut = {cut}}, 3},
-        {{.tables = {none}, .lost = {loss}}, 1},
+        {report(some, {}, {}), 0},
+        {report(none, {}, {}), 0},  // an empty table is complete
+        {report(some, {loss}, {}), 3},
+        {report(some, {}, {cut}), 3},
+        {report(none, {loss}, {}), 1},
     };
     for (const Case& c : cases) EXPECT_EQ(SalvageExitCode(c.report), c.exit_code) << SalvageReportLines(c.report).back();
 }
