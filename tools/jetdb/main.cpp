@@ -129,10 +129,8 @@ int main(int argc, char** argv) {
         options.target_password = wide_password.value();  // the new file opens as the old one did
         if (args.size() == 4) options.known_tables = cards::CardSchema();
         const auto report = jet::SalvageFile(path, args[2], options);
-        if (!report.ok()) {
-            std::fprintf(stderr, "jetdb: %s\n", report.status().message().c_str());
-            return jet::SalvageFailureExitCode(report.status());
-        }
+        // Whatever stopped it (a wrong password, no file, a new file already there), nothing was saved.
+        if (!report.ok()) return Fail(report.status());
         for (const std::string& line : jet::SalvageReportLines(report.value())) std::cout << line << '\n';
         return jet::SalvageExitCode(report.value());
     }

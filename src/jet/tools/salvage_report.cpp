@@ -46,11 +46,4 @@ int SalvageExitCode(const SalvageReport& report) {
     return report.rowsSaved() == 0 && !report.lost.empty() ? kSalvageNothingSaved : kSalvagePartial;
 }
 
-int SalvageFailureExitCode(const base::Status& failure) {
-    const base::StatusCode code = failure.code();
-    const bool asked_wrongly = code == base::StatusCode::InvalidArgument || code == base::StatusCode::PermissionDenied ||
-                               code == base::StatusCode::NotFound;
-    return asked_wrongly ? kSalvageUsage : kSalvageNothingSaved;
-}
-
 }  // namespace jet

@@ -24,9 +24,4 @@ inline constexpr int kSalvagePartial = 3;
 // was lost and nothing saved.
 int SalvageExitCode(const SalvageReport& report);
 
-// When salvage fails: 2 for what the user asked wrongly (a wrong password, a damaged
-// file that is not there, a new file that exists already), 1 for a file nothing could
-// be read from.
-int SalvageFailureExitCode(const base::Status& failure);
-
 }  // namespace jet

@@ -305,10 +305,8 @@ TEST(Salvage, RefusesWhatItCannotReadAndWritesNothing) {
     const auto salvaged = Salvage(things.bytes, options);
     ASSERT_FALSE(salvaged.ok());
     EXPECT_EQ(salvaged.status().code(), base::StatusCode::PermissionDenied);
-    EXPECT_EQ(SalvageFailureExitCode(salvaged.status()), kSalvageUsage);
     const auto too_short = Salvage(Bytes(100, 0), Options());
     ASSERT_FALSE(too_short.ok());
-    EXPECT_EQ(SalvageFailureExitCode(too_short.status()), kSalvageNothingSaved);
 
     const fs::path dir = fs::temp_directory_path() / ("jet_salvage_" + std::to_string(std::random_device()()));
     fs::create_directories(dir);
