@@ -304,8 +304,12 @@ base::Result<RowId> Table::insertPlain(const std::vector<std::optional<Value>>& 
             BASE_ASSIGN_OR_RETURN(values[i], NewGuid());
         }
         BASE_RETURN_IF_ERROR(CheckValue(*columns[i], values[i]));
-        if (columns[i]->autoNumber() && !IsNull(values[i])) {
-            last_auto = std::max(last_auto, static_cast<std::uint32_t>(std::get<std::int64_t>(values[i])));
+        // Compared as the signed numbers they are (a truth value, -1 or 0, never raises it);
+        // only a Long's flag counts, as a damaged file may set it on any column.
+        const auto* given_number = std::get_if<std::int64_t>(&values[i]);
+        if (columns[i]->autoNumber() && columns[i]->type_code == layout::type::kLong && given_number &&
+            *given_number > static_cast<std::int32_t>(last_auto)) {
+            last_auto = static_cast<std::uint32_t>(*given_number);
         }
     }
     // Keys first: a value no key can be built for, or a key a unique index already

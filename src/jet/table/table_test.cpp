@@ -82,6 +82,12 @@ TEST_F(CardTableTest, AutoNumbersAscendAndAreNeverReused) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(std::get<std::int64_t>(rows.back().values[0]), 4);
     EXPECT_EQ(std::get<std::u16string>(rows.back().values[2]), u"d");
+    // A value given below the counter leaves it where it is (a negative one once wrapped it).
+    Values given = Card(u"e");
+    given[0] = Value(std::int64_t{-5});
+    ASSERT_TRUE(Run([&] { return data_->insert(given); }).ok());
+    ASSERT_TRUE(Run([&] { return data_->insert(Card(u"f")); }).ok());
+    EXPECT_EQ(std::get<std::int64_t>(Rows().back().values[0]), 5);
     ExpectClean();
 }
 
