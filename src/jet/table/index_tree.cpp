@@ -89,8 +89,14 @@ base::Status ForEachEntry(ByteView page, Visit&& visit) {
     std::size_t start = 0;
     ByteView first;
     bool have_first = false;
+    const ByteView bitmap = page.sub(ix::kEntryBitmap, ix::kEntryBitmapBytes);
     for (std::size_t bit = 1; bit <= ix::kEntryArea; ++bit) {
-        if (((page.u8(ix::kEntryBitmap + bit / 8) >> (bit % 8)) & 1) == 0) continue;
+        // A whole byte of the map at a time where it marks no entry end.
+        if (bit % 8 == 0 && bitmap.u8(bit / 8) == 0) {
+            bit += 7;
+            continue;
+        }
+        if (((bitmap.u8(bit / 8) >> (bit % 8)) & 1) == 0) continue;
         if (bit <= start) return base::Status::Corrupt("index entry of no length");
         EntryView entry{ByteView(), page.sub(ix::kEntries + start, bit - start)};
         if (have_first) {
