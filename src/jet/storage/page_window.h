@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "base/status.h"
 #include "jet/format/bytes.h"
@@ -30,7 +30,10 @@ public:
 private:
     Pager& pager_;
     std::uint32_t run_pages_;
-    std::vector<std::uint8_t> bytes_;
+    // Grown to the longest run read so far, not beforehand: most passes read a few
+    // pages, and a window made whole and zeroed up front cost more than their reads.
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::uint32_t capacity_ = 0;  // pages bytes_ holds room for
     std::uint32_t first_ = 0;
     std::uint32_t count_ = 0;  // pages held from first_ on
 };

@@ -13,6 +13,12 @@ namespace cat = layout::catalog;
 
 char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
+// The key two names share when NameEquals holds for them.
+std::string FoldedName(std::string name) {
+    for (char& c : name) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+    return name;
+}
+
 template <typename T>
 std::optional<T> Field(const std::vector<ColumnInfo>& columns, const std::vector<Value>& values, std::string_view name) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -55,16 +61,15 @@ base::Result<std::unique_ptr<Database>> Database::Open(std::unique_ptr<File> fil
     db->used_pages_ = std::make_unique<UsedPages>(
         *db->pager_, std::vector<std::uint32_t>{db->header_.free_map, db->header_.released_map},
         [raw]() -> base::Result<std::vector<std::uint32_t>> {
-            BASE_ASSIGN_OR_RETURN(const auto tables, raw->catalog());
             std::vector<std::uint32_t> pages;
-            for (const auto& e : tables) {
+            for (const auto& e : raw->catalog_) {
                 if ((e.type & 0x7F) == cat::kTypeTable) pages.push_back(e.tdef_page());
             }
             return pages;
         });
     db->pager_->setPageOwners(db->used_pages_.get());
     // The catalog must read, or the file does not count as a database.
-    BASE_RETURN_IF_ERROR(db->catalog().status());
+    BASE_RETURN_IF_ERROR(db->readCatalog());
     return db;
 }
 
@@ -77,7 +82,7 @@ base::Result<Table*> Database::tableAt(std::uint32_t tdef_page) {
     return raw;
 }
 
-base::Result<std::vector<CatalogEntry>> Database::catalog() {
+base::Status Database::readCatalog() {
     BASE_ASSIGN_OR_RETURN(auto objects, tableAt(cat::kObjectsPage));
     const auto& columns = objects->columns();
     std::vector<CatalogEntry> entries;
@@ -91,30 +96,30 @@ base::Result<std::vector<CatalogEntry>> Database::catalog() {
         entries.push_back(std::move(e));
         return true;
     }));
-    return entries;
+    for (const auto& e : entries) {
+        if (e.isUserTable()) user_tables_.emplace(FoldedName(base::utf8::FromUtf16(e.name)), e.tdef_page());
+    }
+    catalog_ = std::move(entries);
+    return base::Status::Ok();
 }
 
-base::Result<std::vector<CatalogEntry>> Database::userTables() {
-    BASE_ASSIGN_OR_RETURN(auto all, catalog());
+base::Result<std::vector<CatalogEntry>> Database::userTables() const {
     std::vector<CatalogEntry> user;
-    for (auto& e : all) {
-        if (e.isUserTable()) user.push_back(std::move(e));
+    for (const auto& e : catalog_) {
+        if (e.isUserTable()) user.push_back(e);
     }
     return user;
 }
 
 base::Result<TableAccess*> Database::table(std::string_view name) {
-    BASE_ASSIGN_OR_RETURN(auto user, userTables());
-    for (const auto& e : user) {
-        if (!NameEquals(e.name, name)) continue;
-        BASE_ASSIGN_OR_RETURN(auto table, tableAt(e.tdef_page()));
-        return static_cast<TableAccess*>(table);
-    }
-    return base::Status::NotFound("no table named " + std::string(name));
+    const auto found = user_tables_.find(FoldedName(std::string(name)));
+    if (found == user_tables_.end()) return base::Status::NotFound("no table named " + std::string(name));
+    BASE_ASSIGN_OR_RETURN(auto table, tableAt(found->second));
+    return static_cast<TableAccess*>(table);
 }
 
 base::Result<Table*> Database::tableNamed(std::u16string_view name) {
-    BASE_ASSIGN_OR_RETURN(const auto entries, catalog());
+    const auto& entries = catalog_;
     const std::string utf8 = base::utf8::FromUtf16(name);
     for (const auto& e : entries) {
         if ((e.type & 0x7F) == cat::kTypeTable && NameEquals(e.name, utf8)) return tableAt(e.tdef_page());
@@ -124,7 +129,7 @@ base::Result<Table*> Database::tableNamed(std::u16string_view name) {
 
 base::Result<const TableRules*> Database::rulesOf(std::uint32_t tdef_page) {
     if (auto it = rules_.find(tdef_page); it != rules_.end()) return &it->second;
-    BASE_ASSIGN_OR_RETURN(const auto entries, catalog());
+    const auto& entries = catalog_;
     TableRules rules;
     const CatalogEntry* entry = nullptr;
     for (const auto& e : entries) {

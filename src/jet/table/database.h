@@ -43,8 +43,10 @@ public:
     const DatabaseHeader& header() const noexcept { return header_; }
     Pager& pager() noexcept { return *pager_; }
 
-    [[nodiscard]] base::Result<std::vector<CatalogEntry>> catalog();
-    [[nodiscard]] base::Result<std::vector<CatalogEntry>> userTables();
+    // As read at open: the engine changes no table's design, so the catalog stands
+    // while the file is open.
+    [[nodiscard]] base::Result<std::vector<CatalogEntry>> catalog() const { return catalog_; }
+    [[nodiscard]] base::Result<std::vector<CatalogEntry>> userTables() const;
 
     base::Result<TableAccess*> table(std::string_view name) override;
     // Any table, system tables included, by its TDEF page.
@@ -65,10 +67,16 @@ public:
 private:
     Database(std::unique_ptr<Pager> pager, DatabaseHeader header);
 
+    base::Status readCatalog();
+
     std::unique_ptr<Pager> pager_;
     DatabaseHeader header_;
     std::map<std::uint32_t, std::unique_ptr<Table>> tables_;
     std::vector<OpenNote> open_notes_;
+    std::vector<CatalogEntry> catalog_;
+    // TDEF pages of the user tables by name (UTF-8, ASCII letters upper-cased); the
+    // first of equal names.
+    std::map<std::string, std::uint32_t> user_tables_;
     std::unique_ptr<UsedPages> used_pages_;
     std::map<std::uint32_t, TableRules> rules_;
     std::optional<std::vector<Relationship>> relationships_;

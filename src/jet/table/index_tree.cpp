@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "jet/format/layout.h"
@@ -46,6 +47,83 @@ std::size_t EntryBytes(const std::vector<Bytes>& entries) {
     return total;
 }
 
+// An entry where it lies in its page: the first `prefix` bytes of the page's first
+// entry, then bytes of its own. Lookups read entries this way instead of copying out
+// a whole page.
+struct EntryView {
+    ByteView prefix;
+    ByteView own;
+
+    std::size_t size() const { return prefix.size() + own.size(); }
+    std::uint8_t at(std::size_t i) const { return i < prefix.size() ? prefix.u8(i) : own.u8(i - prefix.size()); }
+    std::uint32_t child() const {
+        const std::size_t n = size();
+        return (std::uint32_t{at(n - 4)} << 24) | (std::uint32_t{at(n - 3)} << 16) | (std::uint32_t{at(n - 2)} << 8) | at(n - 1);
+    }
+};
+
+int CompareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) { return n == 0 ? 0 : std::memcmp(a, b, n); }
+
+// Orders the first `length` bytes of `entry` against `target`: below, equal or above 0.
+int Compare(const EntryView& entry, std::size_t length, ByteView target) {
+    const std::size_t from_prefix = std::min(length, entry.prefix.size());
+    const std::size_t from_own = length - from_prefix;
+    const std::size_t first = std::min(from_prefix, target.size());
+    if (const int c = CompareBytes(entry.prefix.data(), target.data(), first); c != 0) return c;
+    if (first < from_prefix) return 1;
+    const std::size_t rest = target.size() - first;
+    if (const int c = CompareBytes(entry.own.data(), target.data() + first, std::min(from_own, rest)); c != 0) return c;
+    return from_own == rest ? 0 : (from_own < rest ? -1 : 1);
+}
+
+// The part of an entry that orders it, as SortPart.
+std::size_t SortLength(const EntryView& entry, bool node) { return entry.size() - (node ? ix::kChildPageSize : 0); }
+
+// Calls `visit` with each entry of an index page in order until it returns false.
+// Fails, as DecodeIndexPage does, at the first entry that cannot be read.
+template <typename Visit>
+base::Status ForEachEntry(ByteView page, Visit&& visit) {
+    const std::uint8_t type = page.u8(layout::kPageTypeOffset);
+    const std::size_t prefix = page.u16(ix::kPrefixLength);
+    const std::size_t minimum = ix::kRowIdSize + (IsNode(type) ? ix::kChildPageSize : 0);
+    std::size_t start = 0;
+    ByteView first;
+    bool have_first = false;
+    const ByteView bitmap = page.sub(ix::kEntryBitmap, ix::kEntryBitmapBytes);
+    for (std::size_t bit = 1; bit <= ix::kEntryArea; ++bit) {
+        // A whole byte of the map at a time where it marks no entry end.
+        if (bit % 8 == 0 && bitmap.u8(bit / 8) == 0) {
+            bit += 7;
+            continue;
+        }
+        if (((bitmap.u8(bit / 8) >> (bit % 8)) & 1) == 0) continue;
+        if (bit <= start) return base::Status::Corrupt("index entry of no length");
+        EntryView entry{ByteView(), page.sub(ix::kEntries + start, bit - start)};
+        if (have_first) {
+            if (prefix > first.size()) return base::Status::Corrupt("index prefix longer than its first entry");
+            entry.prefix = first.sub(0, prefix);
+        }
+        if (entry.size() < minimum) return base::Status::Corrupt("index entry too short");
+        if (!have_first) {
+            first = entry.own;
+            have_first = true;
+        }
+        start = bit;
+        if (!visit(entry)) break;
+    }
+    return base::Status::Ok();
+}
+
+// The page, checked to be an index page, for reading its entries in place.
+base::Result<ByteView> IndexPageView(Pager& pager, std::uint32_t number) {
+    BASE_ASSIGN_OR_RETURN(const ByteView page, pager.page(number));
+    const std::uint8_t type = page.u8(layout::kPageTypeOffset);
+    if (type != layout::kPageTypeIndexLeaf && type != layout::kPageTypeIndexNode) {
+        return base::Status::Corrupt("not an index page");
+    }
+    return page;
+}
+
 base::Result<IndexPage> LoadIndexPage(Pager& pager, std::uint32_t number) {
     BASE_ASSIGN_OR_RETURN(auto view, pager.page(number));
     return DecodeIndexPage(view);
@@ -78,35 +156,29 @@ base::Result<std::uint32_t> NewIndexPage(const IndexWriteContext& ctx) {
 }
 
 // Descends to the leaf where `target` belongs; `path` gets the pages from root to leaf.
-base::Status Descend(Pager& pager, std::uint32_t root, ByteView target, std::vector<std::uint32_t>& path,
-                     std::vector<IndexPage>& pages) {
+// Nodes are searched where they lie; nothing is decoded on the way down.
+base::Status Descend(Pager& pager, std::uint32_t root, ByteView target, std::vector<std::uint32_t>& path) {
     std::uint32_t current = root;
     std::set<std::uint32_t> visited;
     while (true) {
         if (!visited.insert(current).second || path.size() > kMaxDepth) return base::Status::Corrupt("index tree loops");
-        BASE_ASSIGN_OR_RETURN(auto page, LoadIndexPage(pager, current));
+        BASE_ASSIGN_OR_RETURN(const ByteView page, IndexPageView(pager, current));
         path.push_back(current);
-        // Moved, not copied: a page holds hundreds of entries, one allocation each.
-        pages.push_back(std::move(page));
-        const IndexPage& decoded = pages.back();
-        if (!IsNode(decoded.type)) return base::Status::Ok();
-        std::uint32_t child = decoded.tail;
-        for (const auto& e : decoded.entries) {
-            if (!Less(SortPart(e, true), target)) {
-                child = ChildOf(e);
-                break;
-            }
-        }
+        if (!IsNode(page.u8(layout::kPageTypeOffset))) return base::Status::Ok();
+        std::uint32_t child = page.u32(ix::kTailPage);
+        BASE_RETURN_IF_ERROR(ForEachEntry(page, [&](const EntryView& e) {
+            if (Compare(e, SortLength(e, true), target) < 0) return true;
+            child = e.child();
+            return false;
+        }));
         if (child == 0) return base::Status::Corrupt("index node without a child for a key");
         current = child;
     }
 }
 
-// Inserts `entry` into page path[depth] (already decoded in pages[depth]), splitting
-// upwards as needed.
-base::Status InsertAt(const IndexWriteContext& ctx, std::vector<std::uint32_t>& path, std::vector<IndexPage>& pages,
-                      std::size_t depth, Bytes entry) {
-    IndexPage& page = pages[depth];
+// Inserts `entry` into page path[depth], splitting upwards as needed.
+base::Status InsertAt(const IndexWriteContext& ctx, std::vector<std::uint32_t>& path, std::size_t depth, Bytes entry) {
+    BASE_ASSIGN_OR_RETURN(IndexPage page, LoadIndexPage(ctx.pager, path[depth]));
     const bool node = IsNode(page.type);
     auto pos = std::lower_bound(page.entries.begin(), page.entries.end(), entry, [&](const Bytes& a, const Bytes& b) {
         return Less(SortPart(a, node), SortPart(b, node));
@@ -156,7 +228,7 @@ base::Status InsertAt(const IndexWriteContext& ctx, std::vector<std::uint32_t>& 
     BASE_RETURN_IF_ERROR(StoreIndexPage(ctx.pager, new_page, lower));
     BASE_RETURN_IF_ERROR(StoreIndexPage(ctx.pager, path[depth], page));
 
-    if (depth > 0) return InsertAt(ctx, path, pages, depth - 1, std::move(separator));
+    if (depth > 0) return InsertAt(ctx, path, depth - 1, std::move(separator));
 
     // The root split: a new root above both.
     BASE_ASSIGN_OR_RETURN(auto root, NewIndexPage(ctx));
@@ -187,24 +259,14 @@ base::Result<IndexPage> DecodeIndexPage(ByteView page) {
     out.next = page.u32(ix::kNextPage);
     out.tail = page.u32(ix::kTailPage);
     out.level = page.u8(ix::kLevel);
-    const std::size_t prefix = page.u16(ix::kPrefixLength);
-    const std::size_t minimum = ix::kRowIdSize + (IsNode(out.type) ? ix::kChildPageSize : 0);
-    std::size_t start = 0;
-    Bytes first;
-    for (std::size_t bit = 1; bit <= ix::kEntryArea; ++bit) {
-        if (((page.u8(ix::kEntryBitmap + bit / 8) >> (bit % 8)) & 1) == 0) continue;
-        if (bit <= start) return base::Status::Corrupt("index entry of no length");
+    BASE_RETURN_IF_ERROR(ForEachEntry(page, [&](const EntryView& e) {
         Bytes entry;
-        if (!out.entries.empty()) {
-            if (prefix > first.size()) return base::Status::Corrupt("index prefix longer than its first entry");
-            entry.assign(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(prefix));
-        }
-        AppendBytes(entry, page.sub(ix::kEntries + start, bit - start));
-        if (entry.size() < minimum) return base::Status::Corrupt("index entry too short");
-        if (out.entries.empty()) first = entry;
+        entry.reserve(e.size());
+        AppendBytes(entry, e.prefix);
+        AppendBytes(entry, e.own);
         out.entries.push_back(std::move(entry));
-        start = bit;
-    }
+        return true;
+    }));
     return out;
 }
 
@@ -265,15 +327,20 @@ base::Result<std::vector<Bytes>> ReadLeafEntries(Pager& pager, std::uint32_t roo
 base::Result<bool> IndexInsert(const IndexWriteContext& ctx, ByteView key, RowId row) {
     const Bytes entry = MakeLeafEntry(key, row);
     std::vector<std::uint32_t> path;
-    std::vector<IndexPage> pages;
-    BASE_RETURN_IF_ERROR(Descend(ctx.pager, ctx.def.real_indexes[ctx.real_index].root_page, entry, path, pages));
-    const IndexPage& leaf = pages.back();
+    BASE_RETURN_IF_ERROR(Descend(ctx.pager, ctx.def.real_indexes[ctx.real_index].root_page, entry, path));
+    BASE_ASSIGN_OR_RETURN(const ByteView leaf, ctx.pager.page(path.back()));
     bool is_new = true;
-    for (const auto& e : leaf.entries) {
-        if (Equal(SortPart(e, false), entry)) return base::Status::Corrupt("index already holds this row");
-        if (e.size() == entry.size() && std::equal(e.begin(), e.end() - ix::kRowIdSize, entry.begin())) is_new = false;
-    }
-    BASE_RETURN_IF_ERROR(InsertAt(ctx, path, pages, path.size() - 1, entry));
+    bool held = false;
+    BASE_RETURN_IF_ERROR(ForEachEntry(leaf, [&](const EntryView& e) {
+        if (e.size() != entry.size()) return true;
+        held = Compare(e, e.size(), entry) == 0;
+        if (Compare(e, e.size() - ix::kRowIdSize, ByteView(entry.data(), entry.size() - ix::kRowIdSize)) == 0) {
+            is_new = false;
+        }
+        return !held;
+    }));
+    if (held) return base::Status::Corrupt("index already holds this row");
+    BASE_RETURN_IF_ERROR(InsertAt(ctx, path, path.size() - 1, entry));
     return is_new;
 }
 
@@ -281,27 +348,30 @@ base::Result<bool> IndexHasKey(Pager& pager, std::uint32_t root, ByteView key) {
     // The smallest entry with this key sorts at or after key + row id 0.
     const Bytes target = MakeLeafEntry(key, RowId{0, 0});
     std::vector<std::uint32_t> path;
-    std::vector<IndexPage> pages;
-    BASE_RETURN_IF_ERROR(Descend(pager, root, target, path, pages));
-    IndexPage leaf = std::move(pages.back());
-    std::set<std::uint32_t> visited{path.back()};
+    BASE_RETURN_IF_ERROR(Descend(pager, root, target, path));
+    std::uint32_t current = path.back();
+    std::set<std::uint32_t> visited{current};
     while (true) {
-        for (const auto& e : leaf.entries) {
-            if (Less(ByteView(e), ByteView(target))) continue;
-            return e.size() == target.size() && std::equal(e.begin(), e.end() - ix::kRowIdSize, target.begin());
-        }
+        BASE_ASSIGN_OR_RETURN(const ByteView leaf, IndexPageView(pager, current));
+        std::optional<bool> found;
+        BASE_RETURN_IF_ERROR(ForEachEntry(leaf, [&](const EntryView& e) {
+            if (Compare(e, e.size(), target) < 0) return true;
+            found = e.size() == target.size() && Compare(e, e.size() - ix::kRowIdSize, key) == 0;
+            return false;
+        }));
+        if (found) return *found;
         // Past this leaf's last entry: the next leaf holds the next greater entries.
-        if (leaf.next == 0 || !visited.insert(leaf.next).second || visited.size() > pager.pageCount()) return false;
-        BASE_ASSIGN_OR_RETURN(leaf, LoadIndexPage(pager, leaf.next));
+        const std::uint32_t next = leaf.u32(ix::kNextPage);
+        if (next == 0 || !visited.insert(next).second || visited.size() > pager.pageCount()) return false;
+        current = next;
     }
 }
 
 base::Status IndexRemove(const IndexWriteContext& ctx, ByteView key, RowId row) {
     const Bytes entry = MakeLeafEntry(key, row);
     std::vector<std::uint32_t> path;
-    std::vector<IndexPage> pages;
-    BASE_RETURN_IF_ERROR(Descend(ctx.pager, ctx.def.real_indexes[ctx.real_index].root_page, entry, path, pages));
-    IndexPage& leaf = pages.back();
+    BASE_RETURN_IF_ERROR(Descend(ctx.pager, ctx.def.real_indexes[ctx.real_index].root_page, entry, path));
+    BASE_ASSIGN_OR_RETURN(IndexPage leaf, LoadIndexPage(ctx.pager, path.back()));
     auto it = std::find_if(leaf.entries.begin(), leaf.entries.end(), [&](const Bytes& e) { return Equal(e, entry); });
     if (it == leaf.entries.end()) return base::Status::Corrupt("index lacks the entry of a row");
     leaf.entries.erase(it);

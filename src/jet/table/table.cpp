@@ -63,9 +63,10 @@ Table::Table(Pager& pager, std::uint32_t global_free_map, std::uint32_t tdef_pag
     : pager_(pager), global_free_map_(global_free_map), page_(tdef_page), columns_(std::move(columns)) {}
 
 base::Result<std::unique_ptr<Table>> Table::Load(Pager& pager, std::uint32_t global_free_map, std::uint32_t tdef_page) {
-    BASE_ASSIGN_OR_RETURN(const TableDef def, LoadTableDef(pager, tdef_page));
-    std::vector<ColumnInfo> columns;
-    for (const ColumnDef* c : def.byId()) {
+    auto table = std::make_unique<Table>(pager, global_free_map, tdef_page, std::vector<ColumnInfo>{});
+    BASE_ASSIGN_OR_RETURN(const auto def, table->sharedDefinition());
+    std::vector<ColumnInfo>& columns = table->columns_;
+    for (const ColumnDef* c : def->byId()) {
         ColumnInfo info;
         info.name = base::utf8::FromUtf16(c->name);
         info.type = ToColumnType(c->type_code);
@@ -75,7 +76,22 @@ base::Result<std::unique_ptr<Table>> Table::Load(Pager& pager, std::uint32_t glo
         info.auto_number = c->autoNumber();
         columns.push_back(std::move(info));
     }
-    return std::make_unique<Table>(pager, global_free_map, tdef_page, std::move(columns));
+    return table;
+}
+
+base::Result<TableDef> Table::definition() {
+    BASE_ASSIGN_OR_RETURN(const auto def, sharedDefinition());
+    return *def;
+}
+
+base::Result<std::shared_ptr<const TableDef>> Table::sharedDefinition() {
+    BASE_RETURN_IF_ERROR(LoadTableDefBuffer(pager_, page_, scratch_));
+    if (def_ == nullptr || scratch_ != def_bytes_) {
+        BASE_ASSIGN_OR_RETURN(TableDef parsed, ParseTableDef(scratch_, page_));
+        def_ = std::make_shared<const TableDef>(std::move(parsed));
+        def_bytes_.swap(scratch_);
+    }
+    return def_;
 }
 
 base::Result<std::vector<Value>> Table::decode(const TableDef& def, ByteView row) {
@@ -116,7 +132,8 @@ base::Result<Table::Located> Table::locate(const TableDef& def, RowId row) {
 }
 
 base::Status Table::scan(const RowRequest& request, const RowVisitor& visit) {
-    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    BASE_ASSIGN_OR_RETURN(const auto held, sharedDefinition());
+    const TableDef& def = *held;
     const auto all = def.byId();
     BASE_RETURN_IF_ERROR(request.checkAgainst(all.size()));
     BASE_ASSIGN_OR_RETURN(const std::vector<std::uint32_t> pages, ReadUsageMap(pager_, def.owned_map));
@@ -233,7 +250,8 @@ base::Status Table::CheckRequiredKeys(const TableDef& def, const std::vector<con
 }
 
 base::Result<std::vector<Value>> Table::read(RowId row) {
-    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    BASE_ASSIGN_OR_RETURN(const auto held, sharedDefinition());
+    const TableDef& def = *held;
     BASE_ASSIGN_OR_RETURN(const Located at, locate(def, row));
     return decode(def, at.bytes);
 }
@@ -286,18 +304,19 @@ base::Result<RowId> Table::insertRow(const std::vector<std::optional<Value>>& gi
 }
 
 base::Result<RowId> Table::insertPlain(const std::vector<std::optional<Value>>& given) {
-    BASE_ASSIGN_OR_RETURN(TableDef def, definition());
-    // Points into `def`: taken again whenever `def` is re-read.
-    auto columns = def.byId();
+    BASE_ASSIGN_OR_RETURN(std::shared_ptr<const TableDef> held, sharedDefinition());
+    // `def` and `columns` point into `held`: taken again whenever it is re-read.
+    const TableDef* def = held.get();
+    auto columns = def->byId();
     if (given.size() != columns.size()) return base::Status::InvalidArgument("one value per column expected");
 
     std::vector<Value> values(columns.size());
-    std::uint32_t last_auto = def.last_auto_number;
+    std::uint32_t last_auto = def->last_auto_number;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (given[i]) {
             values[i] = *given[i];
         } else if (columns[i]->autoNumber() && columns[i]->type_code == layout::type::kLong) {
-            const std::int64_t next = std::int64_t{static_cast<std::int32_t>(last_auto)} + def.auto_increment;
+            const std::int64_t next = std::int64_t{static_cast<std::int32_t>(last_auto)} + def->auto_increment;
             if (next > INT32_MAX || next < 1) return base::Status::Unsupported("AutoNumber values are used up");
             values[i] = next;
         } else if (IsGuidAutoNumber(*columns[i])) {
@@ -314,31 +333,32 @@ base::Result<RowId> Table::insertPlain(const std::vector<std::optional<Value>>& 
     }
     // Keys first: a value no key can be built for, or a key a unique index already
     // holds, fails before anything is written.
-    BASE_RETURN_IF_ERROR(CheckRequiredKeys(def, columns, values));
+    BASE_RETURN_IF_ERROR(CheckRequiredKeys(*def, columns, values));
     std::vector<Bytes> keys;
-    for (std::size_t r = 0; r < def.real_indexes.size(); ++r) {
-        BASE_ASSIGN_OR_RETURN(Bytes key, KeyOf(def, r, values));
-        BASE_RETURN_IF_ERROR(checkUnique(def.real_indexes[r], key));
+    for (std::size_t r = 0; r < def->real_indexes.size(); ++r) {
+        BASE_ASSIGN_OR_RETURN(Bytes key, KeyOf(*def, r, values));
+        BASE_RETURN_IF_ERROR(checkUnique(def->real_indexes[r], key));
         keys.push_back(std::move(key));
     }
     std::vector<FieldBytes> fields(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        BASE_ASSIGN_OR_RETURN(fields[i], storeField(def, *columns[i], values[i]));
+        BASE_ASSIGN_OR_RETURN(fields[i], storeField(*def, *columns[i], values[i]));
     }
-    const Bytes row = AssembleRow(def, columns, fields);
+    const Bytes row = AssembleRow(*def, columns, fields);
     if (row.size() > d::kMaxRowSize) return base::Status::InvalidArgument("row larger than Jet allows");
-    BASE_ASSIGN_OR_RETURN(const RowId id, placeRow(def, row, 0));
-    for (std::size_t r = 0; r < def.real_indexes.size(); ++r) {
-        const auto& index = def.real_indexes[r];
+    BASE_ASSIGN_OR_RETURN(const RowId id, placeRow(*def, row, 0));
+    for (std::size_t r = 0; r < def->real_indexes.size(); ++r) {
+        const auto& index = def->real_indexes[r];
         if (!HasEntry(index, columns, values)) continue;
-        BASE_ASSIGN_OR_RETURN(const bool added, IndexInsert({pager_, global_free_map_, page_, r, def}, keys[r], id));
+        BASE_ASSIGN_OR_RETURN(const bool added, IndexInsert({pager_, global_free_map_, page_, r, *def}, keys[r], id));
         if (added) BASE_RETURN_IF_ERROR(setCounter(UniqueCountOffset(r), index.unique_count + 1));
         // Later indexes' roots may have moved with a split; re-read before the next one.
-        BASE_ASSIGN_OR_RETURN(def, definition());
-        columns = def.byId();
+        BASE_ASSIGN_OR_RETURN(held, sharedDefinition());
+        def = held.get();
+        columns = def->byId();
     }
-    BASE_RETURN_IF_ERROR(setCounter(t::kRowCount, def.row_count + 1));
-    if (last_auto != def.last_auto_number) BASE_RETURN_IF_ERROR(setCounter(t::kLastAutoNumber, last_auto));
+    BASE_RETURN_IF_ERROR(setCounter(t::kRowCount, def->row_count + 1));
+    if (last_auto != def->last_auto_number) BASE_RETURN_IF_ERROR(setCounter(t::kLastAutoNumber, last_auto));
     return id;
 }
 
@@ -352,7 +372,8 @@ base::Status Table::remove(RowId row) {
 }
 
 base::Status Table::removePlain(RowId row) {
-    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    BASE_ASSIGN_OR_RETURN(const auto held, sharedDefinition());
+    const TableDef& def = *held;
     BASE_ASSIGN_OR_RETURN(const Located at, locate(def, row));
     BASE_ASSIGN_OR_RETURN(const std::vector<Value> values, decode(def, at.bytes));
     const auto columns = def.byId();

@@ -1,10 +1,11 @@
 // One table of an open database: reads its rows and changes them, keeping the
-// table's usage maps, row count, AutoNumber counter and indexes in step. The
-// definition is re-read at the start of every call, so an abandoned statement never
-// leaves stale counters behind.
+// table's usage maps, row count, AutoNumber counter and indexes in step. Every call
+// takes the definition as its pages stand (parsed again only when they changed), so
+// an abandoned statement never leaves stale counters behind.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "jet/table/declared_rules.h"
@@ -27,7 +28,12 @@ public:
     // From now on writes also keep the rules `rules` declares for this table.
     void keepRules(DeclaredRules* rules) noexcept { declared_ = rules; }
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
-    [[nodiscard]] base::Result<TableDef> definition() { return LoadTableDef(pager_, page_); }
+    // The definition as its pages stand now.
+    [[nodiscard]] base::Result<TableDef> definition();
+    // The same without a copy: parsed again only when the definition's bytes changed
+    // since the last call (writes patch its counters and index roots). The caller
+    // keeps what it holds; a later call may hand out a newer one.
+    [[nodiscard]] base::Result<std::shared_ptr<const TableDef>> sharedDefinition();
 
     using TableAccess::scan;
     base::Status scan(const RowRequest& request, const RowVisitor& visit) override;
@@ -120,6 +126,11 @@ private:
     std::uint32_t page_;
     std::vector<ColumnInfo> columns_;
     DeclaredRules* declared_ = nullptr;
+    // The last parsed definition and the bytes it came from; `scratch_` takes the
+    // bytes as they stand, to compare.
+    std::shared_ptr<const TableDef> def_;
+    Bytes def_bytes_;
+    Bytes scratch_;
 };
 
 }  // namespace jet

@@ -77,10 +77,10 @@ ColumnType ToColumnType(std::uint8_t code) {
     }
 }
 
-base::Result<Bytes> LoadTableDefBuffer(Pager& pager, std::uint32_t page) {
+base::Status LoadTableDefBuffer(Pager& pager, std::uint32_t page, Bytes& buffer) {
     // Page 0 is the header; as a chain's start it would also end the chain at once.
     if (page == 0) return base::Status::Corrupt("a table definition named at page 0");
-    Bytes buffer;
+    buffer.clear();
     std::set<std::uint32_t> visited;
     std::uint32_t current = page;
     while (current != 0) {
@@ -101,7 +101,7 @@ base::Result<Bytes> LoadTableDefBuffer(Pager& pager, std::uint32_t page) {
     const std::size_t length = ByteView(buffer).u32(t::kLength);
     if (length > buffer.size()) return base::Status::Corrupt("table definition " + std::to_string(page) + " is cut short");
     buffer.resize(std::max<std::size_t>(length, t::kHeaderSize));
-    return buffer;
+    return base::Status::Ok();
 }
 
 base::Result<TableDef> ParseTableDef(ByteView b, std::uint32_t page) {
@@ -198,7 +198,8 @@ base::Result<TableDef> ParseTableDef(ByteView b, std::uint32_t page) {
 }
 
 base::Result<TableDef> LoadTableDef(Pager& pager, std::uint32_t page) {
-    BASE_ASSIGN_OR_RETURN(auto buffer, LoadTableDefBuffer(pager, page));
+    Bytes buffer;
+    BASE_RETURN_IF_ERROR(LoadTableDefBuffer(pager, page, buffer));
     return ParseTableDef(buffer, page);
 }
 

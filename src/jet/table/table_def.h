@@ -86,8 +86,9 @@ struct TableDef {
     const LongValueMaps* longValueMaps(std::uint16_t column_id) const;
 };
 
-// Stitches the TDEF chain that starts at `page` (visited set, bounded).
-[[nodiscard]] base::Result<Bytes> LoadTableDefBuffer(Pager& pager, std::uint32_t page);
+// Stitches the TDEF chain that starts at `page` (visited set, bounded) into `buffer`,
+// cut to the definition's recorded length.
+[[nodiscard]] base::Status LoadTableDefBuffer(Pager& pager, std::uint32_t page, Bytes& buffer);
 
 [[nodiscard]] base::Result<TableDef> ParseTableDef(ByteView buffer, std::uint32_t page);
 

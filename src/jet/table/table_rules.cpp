@@ -49,7 +49,8 @@ base::Result<Bytes> KeyOfColumns(const TableDef& def, const std::vector<std::siz
 // The rows of `table` whose `columns` have `key`; the first only when `first_only`.
 base::Result<std::vector<RowId>> RowsWithKey(Table& table, const std::vector<std::size_t>& columns, const Bytes& key,
                                              bool first_only) {
-    BASE_ASSIGN_OR_RETURN(const TableDef def, table.definition());
+    BASE_ASSIGN_OR_RETURN(const auto held, table.sharedDefinition());
+    const TableDef& def = *held;
     std::vector<RowId> rows;
     std::vector<Value> full(table.columns().size());
     base::Status failed;
@@ -99,7 +100,8 @@ bool IsGuidAutoNumber(const ColumnDef& column) {
 base::Result<std::vector<std::optional<Value>>> Table::keepInsertRules(const TableRules& rules,
                                                                       const std::vector<std::optional<Value>>& given) {
     BASE_RETURN_IF_ERROR(CheckTableValidation(rules));
-    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    BASE_ASSIGN_OR_RETURN(const auto held, sharedDefinition());
+    const TableDef& def = *held;
     const auto defs = def.byId();
     std::vector<std::optional<Value>> values = given;
     std::vector<Value> full(values.size());
@@ -127,7 +129,8 @@ base::Status Table::checkHasParent(const Relationship& r, const TableRules& rule
     if (AnyNull(values, child_columns)) return base::Status::Ok();
     BASE_ASSIGN_OR_RETURN(Table* parent, declared_->tableNamed(r.parent_table));
     BASE_ASSIGN_OR_RETURN(const auto parent_columns, ColumnIndexes(parent->columns(), r.parent_columns, r));
-    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    BASE_ASSIGN_OR_RETURN(const auto held, sharedDefinition());
+    const TableDef& def = *held;
     BASE_ASSIGN_OR_RETURN(const Bytes key, KeyOfColumns(def, child_columns, values));
     BASE_ASSIGN_OR_RETURN(const auto rows, RowsWithKey(*parent, parent_columns, key, true));
     if (!rows.empty()) return base::Status::Ok();
@@ -142,7 +145,8 @@ base::Result<Table::Cascade> Table::childrenOf(const Relationship& r, const std:
     Cascade cascade{&r, child, std::move(child_columns), {}};
     BASE_ASSIGN_OR_RETURN(const auto parent_columns, ColumnIndexes(columns_, r.parent_columns, r));
     if (AnyNull(values, parent_columns)) return cascade;
-    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    BASE_ASSIGN_OR_RETURN(const auto held, sharedDefinition());
+    const TableDef& def = *held;
     BASE_ASSIGN_OR_RETURN(const Bytes key, KeyOfColumns(def, parent_columns, values));
     BASE_ASSIGN_OR_RETURN(cascade.rows, RowsWithKey(*child, cascade.child_columns, key, false));
     return cascade;
@@ -165,7 +169,8 @@ base::Result<std::vector<Table::Cascade>> Table::keepUpdateRules(const TableRule
     for (std::size_t i = 0; i < given.size(); ++i) {
         if (given[i]) new_values[i] = *given[i];
     }
-    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    BASE_ASSIGN_OR_RETURN(const auto held, sharedDefinition());
+    const TableDef& def = *held;
     const auto key_changed = [&](const std::vector<std::size_t>& columns) -> base::Result<bool> {
         BASE_ASSIGN_OR_RETURN(const Bytes before, KeyOfColumns(def, columns, old_values));
         BASE_ASSIGN_OR_RETURN(const Bytes after, KeyOfColumns(def, columns, new_values));

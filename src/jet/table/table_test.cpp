@@ -303,58 +303,91 @@ TEST(AccessTable, RowsWithAndWithoutNullKeysKeepEveryIndexRight) {
 }
 
 // Access writes index pages with prefix compression, so a leaf may hold more entries
-// than fit once written out whole. Changing such a leaf is refused (the statement
-// fails and nothing is written); it used to stop the program. Inserts that split it
-// where both halves fit still work.
-TEST(AccessTable, ALeafThatOnlyFitsCompressedIsSplitOrRefusedNeverOverfilled) {
+// than fit once written out whole. A card table whose ID index is one such leaf at
+// the root: the keys of IDs below 65536 share their first three bytes.
+struct CompressedLeaf {
+    std::unique_ptr<Database> db;
+    Table* table = nullptr;
+    std::vector<RowId> rows;
+    std::vector<Bytes> entries;  // as they were before compression
+    std::uint32_t root = 0;
+};
+
+void MakeCompressedLeaf(CompressedLeaf& out) {
     auto db = Database::Open(std::make_unique<MemFile>(BuildTemplate(u"", cards::CardSchema()).value()), u"");
     ASSERT_TRUE(db.ok());
-    auto* table = static_cast<Table*>(db.value()->table("mb_data").value());
-    std::vector<RowId> rows;
-    ASSERT_TRUE(db.value()->beginStatement().ok());
+    out.db = std::move(db.value());
+    out.table = static_cast<Table*>(out.db->table("mb_data").value());
+    ASSERT_TRUE(out.db->beginStatement().ok());
     for (int i = 0; i < 600; ++i) {
-        rows.push_back(table->insertRow({std::nullopt, Value(u"t"), Value(u"a"), Value(), Value(), Value(), Value()}).value());
+        out.rows.push_back(
+            out.table->insertRow({std::nullopt, Value(u"t"), Value(u"a"), Value(), Value(), Value(), Value()}).value());
     }
-    ASSERT_TRUE(db.value()->commitStatement().ok());
+    ASSERT_TRUE(out.db->commitStatement().ok());
 
-    // Every entry of the ID index in one leaf at the root, compressed as Access would:
-    // the keys of IDs below 65536 share their first three bytes.
-    const TableDef def = table->definition().value();
-    const std::uint32_t root = def.real_indexes[0].root_page;
-    auto entries = ReadLeafEntries(db.value()->pager(), root);
+    const TableDef def = out.table->definition().value();
+    out.root = def.real_indexes[0].root_page;
+    auto entries = ReadLeafEntries(out.db->pager(), out.root);
     ASSERT_TRUE(entries.ok());
+    out.entries = std::move(entries).value();
     constexpr std::size_t kPrefix = 3;
-    ASSERT_TRUE(db.value()->beginStatement().ok());
-    auto page = db.value()->pager().mutablePage(root).value();
+    ASSERT_TRUE(out.db->beginStatement().ok());
+    auto page = out.db->pager().mutablePage(out.root).value();
     std::fill(page.begin(), page.end(), 0);
     page[layout::kPageTypeOffset] = layout::kPageTypeIndexLeaf;
     page[layout::kPageMarkerOffset] = layout::kPageMarker;
     PutU32(page, layout::index::kOwner, def.page);
     PutU16(page, layout::index::kPrefixLength, kPrefix);
     std::size_t at = 0;
-    for (std::size_t i = 0; i < entries->size(); ++i) {
-        const Bytes& e = entries.value()[i];
+    for (std::size_t i = 0; i < out.entries.size(); ++i) {
+        const Bytes& e = out.entries[i];
         const std::size_t skip = i == 0 ? 0 : kPrefix;
         std::copy(e.begin() + static_cast<std::ptrdiff_t>(skip), e.end(), page.begin() + layout::index::kEntries + at);
         at += e.size() - skip;
         page[layout::index::kEntryBitmap + at / 8] |= static_cast<std::uint8_t>(1u << (at % 8));
     }
     ASSERT_LE(at, layout::index::kEntryArea);
-    ASSERT_TRUE(db.value()->commitStatement().ok());
-    ASSERT_GT(entries->size() * entries->front().size(), layout::index::kEntryArea);
+    ASSERT_TRUE(out.db->commitStatement().ok());
+    ASSERT_GT(out.entries.size() * out.entries.front().size(), layout::index::kEntryArea);
+}
+
+// Changing such a leaf is refused (the statement fails and nothing is written); it
+// used to stop the program. Inserts that split it where both halves fit still work.
+TEST(AccessTable, ALeafThatOnlyFitsCompressedIsSplitOrRefusedNeverOverfilled) {
+    CompressedLeaf leaf;
+    ASSERT_NO_FATAL_FAILURE(MakeCompressedLeaf(leaf));
+    Database& db = *leaf.db;
 
     // Removing an entry leaves a page too full to write out whole: refused.
-    ASSERT_TRUE(db.value()->beginStatement().ok());
-    EXPECT_EQ(table->remove(rows[10]).code(), base::StatusCode::Unsupported);
-    db.value()->abandonStatement();
+    ASSERT_TRUE(db.beginStatement().ok());
+    EXPECT_EQ(leaf.table->remove(leaf.rows[10]).code(), base::StatusCode::Unsupported);
+    db.abandonStatement();
     // Appending splits it where both halves fit.
-    ASSERT_TRUE(db.value()->beginStatement().ok());
-    ASSERT_TRUE(table->insert({std::nullopt, Value(u"t"), Value(u"b"), Value(), Value(), Value(), Value()}).ok());
-    ASSERT_TRUE(db.value()->commitStatement().ok());
-    auto after = ReadLeafEntries(db.value()->pager(), table->definition().value().real_indexes[0].root_page);
+    ASSERT_TRUE(db.beginStatement().ok());
+    ASSERT_TRUE(leaf.table->insert({std::nullopt, Value(u"t"), Value(u"b"), Value(), Value(), Value(), Value()}).ok());
+    ASSERT_TRUE(db.commitStatement().ok());
+    auto after = ReadLeafEntries(db.pager(), leaf.table->definition().value().real_indexes[0].root_page);
     ASSERT_TRUE(after.ok());
-    EXPECT_EQ(after->size(), entries->size() + 1);
+    EXPECT_EQ(after->size(), leaf.entries.size() + 1);
     EXPECT_TRUE(std::is_sorted(after->begin(), after->end()));
+}
+
+// Lookups search a compressed leaf where it lies: every key is there, and the keys
+// just outside them (IDs 0 and 601) are not.
+TEST(AccessTable, LookupsFindEveryKeyOfACompressedLeaf) {
+    CompressedLeaf leaf;
+    ASSERT_NO_FATAL_FAILURE(MakeCompressedLeaf(leaf));
+    const auto key_of = [](const Bytes& entry) {
+        return Bytes(entry.begin(), entry.end() - static_cast<std::ptrdiff_t>(layout::index::kRowIdSize));
+    };
+    for (const Bytes& entry : leaf.entries) {
+        EXPECT_TRUE(IndexHasKey(leaf.db->pager(), leaf.root, key_of(entry)).value());
+    }
+    Bytes below = key_of(leaf.entries.front());
+    --below.back();
+    Bytes above = key_of(leaf.entries.back());
+    ++above.back();
+    for (const Bytes& absent : {below, above}) EXPECT_FALSE(IndexHasKey(leaf.db->pager(), leaf.root, absent).value());
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ base::Status Table::update(RowId row, const std::vector<std::optional<Value>>& g
 }
 
 base::Status Table::updatePlain(RowId row, const std::vector<std::optional<Value>>& given) {
-    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    BASE_ASSIGN_OR_RETURN(const auto held, sharedDefinition());
+    const TableDef& def = *held;
     const auto columns = def.byId();
     if (given.size() != columns.size()) return base::Status::InvalidArgument("one value per column expected");
     BASE_ASSIGN_OR_RETURN(const StoredRow old, readStoredRow(def, columns, row));
@@ -159,7 +160,7 @@ base::Status Table::rewriteRow(const TableDef& def, const std::vector<const Colu
 base::Status Table::moveIndexEntries(const TableDef& def, const std::vector<const ColumnDef*>& columns, RowId row,
                                      const std::vector<Value>& old_values, const std::vector<Value>& values,
                                      const KeyChanges& keys) {
-    std::optional<TableDef> reread;
+    std::shared_ptr<const TableDef> reread;
     for (std::size_t r = 0; r < def.real_indexes.size(); ++r) {
         if (keys.before[r] == keys.after[r]) continue;
         const TableDef& current = reread ? *reread : def;
@@ -171,7 +172,7 @@ base::Status Table::moveIndexEntries(const TableDef& def, const std::vector<cons
                                   IndexInsert({pager_, global_free_map_, page_, r, current}, keys.after[r], row));
             if (added) BASE_RETURN_IF_ERROR(setCounter(UniqueCountOffset(r), current.real_indexes[r].unique_count + 1));
         }
-        BASE_ASSIGN_OR_RETURN(reread, definition());
+        BASE_ASSIGN_OR_RETURN(reread, sharedDefinition());
     }
     return base::Status::Ok();
 }

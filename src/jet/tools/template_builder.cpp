@@ -50,7 +50,7 @@ class TemplateWriter {
 public:
     TemplateWriter() : pager_(std::make_unique<MemFile>(), 0, 0) {}
     // Goes on from the catalog's pages as catalog() left them.
-    explicit TemplateWriter(const Bytes& catalog) : pager_(std::make_unique<MemFile>(catalog), kCatalogPages, 0) {}
+    explicit TemplateWriter(const Bytes& catalog) : pager_(std::make_unique<MemFile>(WithRoom(catalog)), kCatalogPages, 0) {}
 
     // The catalog's own pages, with an empty password in the header.
     base::Result<Bytes> catalog() {
@@ -77,6 +77,15 @@ public:
     }
 
 private:
+    // The catalog's pages in a buffer that holds a whole new file, so that writing
+    // the rest never moves it.
+    static Bytes WithRoom(const Bytes& catalog) {
+        Bytes bytes;
+        bytes.reserve(std::max<std::size_t>(catalog.size(), std::size_t{kTotalPages} * layout::kPageSize));
+        bytes.assign(catalog.begin(), catalog.end());
+        return bytes;
+    }
+
     base::Status writeHeader(std::u16string_view password) {
         DatabaseHeader header;
         header.code_page = kCodePage;
