@@ -14,6 +14,7 @@
 #include "cards/testing/card_file.h"
 #include "cards_tool_fixture.h"
 #include "jet/testing/damage.h"
+#include "jet/tools/template_builder.h"
 
 namespace cardtool {
 namespace {
@@ -125,6 +126,7 @@ TEST_F(SalvageTest, RefusesWithoutWritingAnything) {
     addSample("a", "across");
     writeBytes("taken.mdb", jet::Bytes{1, 2, 3});
     writeBytes("not-jet.mdb", jet::Bytes(8192, 0x5A));
+    writeBytes("no-cards.mdb", jet::BuildTemplate(Password(), {}).value());  // a database, but not of cards
     const struct {
         std::vector<std::string> args;
         int code;
@@ -136,7 +138,8 @@ TEST_F(SalvageTest, RefusesWithoutWritingAnything) {
         {{"salvage", "cards.mdb", "taken.mdb"}, kExitProblem, "tessaro-cards: "},
         {{"salvage", "cards.mdb", "cards.mdb"}, kExitProblem, "tessaro-cards: "},
         {{"salvage", "--password", "wrong", "cards.mdb", "new.mdb"}, kExitProblem, "tessaro-cards: cannot salvage"},
-        {{"salvage", "not-jet.mdb", "new.mdb"}, kExitProblem, "tessaro-cards: nothing could be read from"},
+        {{"salvage", "not-jet.mdb", "new.mdb"}, kExitProblem, "tessaro-cards: cannot salvage"},
+        {{"salvage", "no-cards.mdb", "new.mdb"}, kExitProblem, "tessaro-cards: nothing could be read from"},
     };
     const std::string cards_before = ReadBytes(path("cards.mdb"));
     for (const auto& c : cases) {

@@ -9,8 +9,8 @@
 
 namespace jet {
 
-// A line per table ("mb_data: 2998 rows saved"), per loss ("lost: mb_data page 37 row 4:
-// <reason>", "lost: mb_data page 37: <reason>"), per cut value, per renumbered duplicate
+// A line per table ("orders: 2998 rows saved"), per loss ("lost: orders page 37 row 4:
+// <reason>", "lost: orders page 37: <reason>"), per cut value, per renumbered duplicate
 // and per note, then a closing summary. UTF-8.
 std::vector<std::string> SalvageReportLines(const SalvageReport& report);
 
