@@ -62,12 +62,13 @@ BENCHMARK(LoadAllCardsAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 void LoadCardSummariesAgain(benchmark::State& state) {
     store::CardStore store;
     if (!Open(state, store)) return;
-    benchmark::DoNotOptimize(store.loadCardSummaries().value().data());
+    auto warm = store.loadCardSummaries().value();
+    benchmark::DoNotOptimize(warm);
     std::int64_t loaded = 0;
     for (auto _ : state) {
         auto cards = store.loadCardSummaries().value();
         loaded += static_cast<std::int64_t>(cards.size());
-        benchmark::DoNotOptimize(cards.data());
+        benchmark::DoNotOptimize(cards);
     }
     ReportCards(state, loaded);
 }
@@ -83,7 +84,7 @@ void FindCardByAccount(benchmark::State& state) {
         state.SkipWithError("no cards");
         return;
     }
-    const std::string account = summaries.back().account;
+    const std::string account(summaries[summaries.size() - 1].account);
     for (auto _ : state) benchmark::DoNotOptimize(store.findCardsByAccount(account).value().data());
 }
 BENCHMARK(FindCardByAccount)->Unit(benchmark::kMillisecond)->UseRealTime();
