@@ -95,7 +95,11 @@ base::Result<std::shared_ptr<const TableDef>> Table::sharedDefinition() {
 }
 
 base::Result<std::vector<Value>> Table::decode(const TableDef& def, ByteView row) {
-    const auto columns = def.byId();
+    return decode(def, def.byId(), row);
+}
+
+base::Result<std::vector<Value>> Table::decode(const TableDef& def, const std::vector<const ColumnDef*>& columns,
+                                               ByteView row) {
     BASE_ASSIGN_OR_RETURN(const std::vector<RowField> fields, SplitRow(def, columns, row));
     const auto fetch = PagerLongValueFetcher(pager_);
     std::vector<Value> values;
@@ -257,7 +261,8 @@ base::Result<std::vector<Value>> Table::read(RowId row) {
 }
 
 base::Result<std::vector<Value>> Table::readRow(RowId row, const std::vector<std::size_t>& columns) {
-    BASE_ASSIGN_OR_RETURN(const TableDef def, definition());
+    BASE_ASSIGN_OR_RETURN(const auto held, sharedDefinition());
+    const TableDef& def = *held;
     const auto all = def.byId();
     RowRequest request;
     request.columns = columns;
@@ -265,15 +270,7 @@ base::Result<std::vector<Value>> Table::readRow(RowId row, const std::vector<std
     std::vector<const ColumnDef*> split;
     for (const std::size_t column : columns) split.push_back(all[column]);
     BASE_ASSIGN_OR_RETURN(const Located at, locate(def, row));
-    BASE_ASSIGN_OR_RETURN(const std::vector<RowField> fields, SplitRow(def, split, at.bytes));
-    const auto fetch = PagerLongValueFetcher(pager_);
-    std::vector<Value> values;
-    values.reserve(split.size());
-    for (std::size_t i = 0; i < split.size(); ++i) {
-        BASE_ASSIGN_OR_RETURN(Value value, DecodeValue(*split[i], fields[i], fetch));
-        values.push_back(std::move(value));
-    }
-    return values;
+    return decode(def, split, at.bytes);
 }
 
 base::Status Table::setCounter(std::size_t offset, std::uint32_t value) {

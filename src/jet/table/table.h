@@ -112,6 +112,9 @@ private:
                                   const KeyChanges& keys);
     base::Result<RowId> placeRow(const TableDef& def, ByteView row, std::uint16_t flags);
     base::Result<std::vector<Value>> decode(const TableDef& def, ByteView row);
+    // Only `columns`, in their order.
+    base::Result<std::vector<Value>> decode(const TableDef& def, const std::vector<const ColumnDef*>& columns,
+                                            ByteView row);
     base::Status checkUnique(const RealIndexDef& index, ByteView key);
     // The key of `index` for `values`, refused when Jet could not hold it whole.
     static base::Result<Bytes> KeyOf(const TableDef& def, std::size_t index, const std::vector<Value>& values);
